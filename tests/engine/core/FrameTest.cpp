@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string>* events;
+  std::string tag;
+  Recorder(std::vector<std::string>* e, std::string t) : events(e), tag(std::move(t)) {}
+  void OnCreate() override { events->push_back(tag + ":create"); }
+  void OnStart() override { events->push_back(tag + ":start"); }
+  void OnUpdate() override { events->push_back(tag + ":update"); }
+  void OnLateUpdate() override { events->push_back(tag + ":late"); }
+  void OnFixedUpdate() override { events->push_back(tag + ":fixed"); }
+  void OnDestroy() override { events->push_back(tag + ":destroy"); }
+};
+
+struct Waiter : Component {
+  std::vector<std::uint64_t> resumedAt;
+  float wait;
+  explicit Waiter(float w) : wait(w) {}
+  Routine Run() {
+    co_await WaitSeconds{wait};
+    resumedAt.push_back(world().time().frameCount);
+  }
+};
+
+}  // namespace
+
+TEST(Frame, HookOrderWithinAFrame) {
+  std::vector<std::string> ev;  // outlives the world, whose objects write to it
+  World w;
+  GameObject& o = w.CreateObject("o");
+  o.AddComponent<Recorder>(&ev, "a");
+  w.Step(0.02f);
+  EXPECT_EQ(ev, (std::vector<std::string>{"a:create", "a:start", "a:fixed", "a:update", "a:late"}));
+  ev.clear();
+  w.Step(0.01f);  // shorter than a physics step: no fixed update
+  EXPECT_EQ(ev, (std::vector<std::string>{"a:update", "a:late"}));
+  ev.clear();
+  w.Step(0.05f);  // 0.06 accumulated: three steps
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "a:fixed"), 3);
+}
+
+TEST(Frame, WaitSecondsResumesOnTheFrameThatReachesTheTime) {
+  struct Case {
+    float wait, dt;
+    std::uint64_t framesAfter;
+  } cases[] = {{0.5f, 0.2f, 3}, {0.0f, 0.2f, 1}, {0.4f, 0.2f, 2}, {1.0f, 0.1f, 10}};
+  for (const Case& c : cases) {
+    World w;
+    GameObject& o = w.CreateObject("o");
+    auto& waiter = o.AddComponent<Waiter>(c.wait);
+    w.Step(c.dt);  // frame 1
+    waiter.StartRoutine(waiter.Run());
+    for (int i = 0; i < 20; ++i) w.Step(c.dt);
+    ASSERT_EQ(waiter.resumedAt.size(), 1u);
+    EXPECT_EQ(waiter.resumedAt[0], 1 + c.framesAfter) << "wait " << c.wait << " dt " << c.dt;
+  }
+}
+
+TEST(Frame, NestedRoutinesStopAndInvoke) {
+  World w;
+  GameObject& o = w.CreateObject("o");
+  struct C : Component {
+    int steps = 0;
+    bool flag = false;
+    Routine Inner() {
+      co_await NextFrame{};
+      ++steps;
+    }
+    Routine Outer() {
+      co_await Inner();
+      ++steps;  // same frame as the inner one ended
+      co_await WaitUntil{[this] { return flag; }};
+      ++steps;
+    }
+  };
+  auto& c = o.AddComponent<C>();
+  RoutineId id = c.StartRoutine(c.Outer());
+  w.Step(0.1f);
+  EXPECT_EQ(c.steps, 2);
+  w.Step(0.1f);
+  EXPECT_EQ(c.steps, 2);
+  c.flag = true;
+  w.Step(0.1f);
+  EXPECT_EQ(c.steps, 3);
+  EXPECT_FALSE(w.routines().IsRunning(id));
+
+  int calls = 0;
+  c.Invoke([&] { ++calls; }, 0.25f);
+  RoutineId stopped = c.StartRoutine(c.Outer());
+  c.StopRoutine(stopped);
+  for (int i = 0; i < 5; ++i) w.Step(0.1f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(w.routines().Count(), 0);
+}
+
+TEST(Frame, DestroyAtEndOfFrameAndWeakHandles) {
+  std::vector<std::string> ev;  // outlives the world, whose objects write to it
+  World w;
+  GameObject& parent = w.CreateObject("parent");
+  GameObject& child = w.CreateObject("child", &parent);
+  child.AddComponent<Recorder>(&ev, "c");
+  Handle<GameObject> hp = &parent;
+  Handle<Recorder> hc = child.GetComponent<Recorder>();
+
+  struct Killer : Component {
+    Handle<GameObject> target;
+    void OnUpdate() override {
+      if (target) world().Destroy(*target);
+    }
+  };
+  GameObject& k = w.CreateObject("killer");
+  k.AddComponent<Killer>().target = &parent;
+
+  w.Step(0.02f);
+  // Destroyed at the end of the frame: the child still ran its late pass.
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "c:late"), ev.end());
+  EXPECT_EQ(ev.back(), "c:destroy");
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_TRUE(hc.expired());
+  EXPECT_EQ(w.Find("child"), nullptr);
+  w.Step(0.02f);  // the killer's handle now reads as gone
+}
+
+TEST(Frame, DelayedDestroyAndRoutinesStopWithTheirComponent) {
+  World w;
+  GameObject& o = w.CreateObject("o");
+  auto& waiter = o.AddComponent<Waiter>(10.0f);
+  waiter.StartRoutine(waiter.Run());
+  w.Destroy(o, 0.3f);
+  w.Step(0.2f);
+  EXPECT_NE(w.Find("o"), nullptr);
+  w.Step(0.2f);
+  EXPECT_EQ(w.Find("o"), nullptr);
+  EXPECT_EQ(w.routines().Count(), 0);
+}
+
+TEST(Frame, InactiveObjectsSkipUpdatesAndStartLater) {
+  std::vector<std::string> ev;  // outlives the world, whose objects write to it
+  World w;
+  GameObject& parent = w.CreateObject("p");
+  GameObject& child = w.CreateObject("c", &parent);
+  parent.SetActive(false);
+  child.AddComponent<Recorder>(&ev, "c");
+  w.Step(0.005f);
+  EXPECT_EQ(ev, (std::vector<std::string>{"c:create"}));
+  EXPECT_EQ(w.Find("c"), nullptr);
+  parent.SetActive(true);
+  w.Step(0.005f);
+  EXPECT_EQ(ev, (std::vector<std::string>{"c:create", "c:start", "c:update", "c:late"}));
+}
+
+TEST(Frame, CreationScopeDefersCreateAndInstancesArePerWorld) {
+  std::vector<std::string> ev;
+  World a, b;
+  {
+    World::CreationScope scope(a);
+    a.CreateObject("x").AddComponent<Recorder>(&ev, "x");
+    EXPECT_TRUE(ev.empty());
+  }
+  EXPECT_EQ(ev, (std::vector<std::string>{"x:create"}));
+  int value = 5;
+  a.Set<int>(&value);
+  EXPECT_EQ(a.Get<int>(), &value);
+  EXPECT_EQ(b.Get<int>(), nullptr);
+}
+
+TEST(Log, GuardLinesWordForWord) {
+  LogCapture cap;
+  cap.Silence();
+  Log::ServerNotActive("System.Void Foo::Bar()");
+  Log::ClientNotActive("System.Void Foo::Baz()");
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning,
+                           "[Server] function 'System.Void Foo::Bar()' called when server was not active"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning,
+                           "[Client] function 'System.Void Foo::Baz()' called when client was not active"));
+}
+
+TEST(Random, SeededDrawsRepeatAndStayInBounds) {
+  Random a(42), b(42);
+  bool sawLo = false, sawHi = false;
+  for (int i = 0; i < 2000; ++i) {
+    const int x = a.UniformInt(0, 11);
+    EXPECT_EQ(x, b.UniformInt(0, 11));
+    ASSERT_GE(x, 0);
+    ASSERT_LE(x, 11);
+    sawLo |= x == 0;
+    sawHi |= x == 11;
+    const float f = a.UniformFloat(-2.5f, 3.0f);
+    b.UniformFloat(-2.5f, 3.0f);
+    ASSERT_GE(f, -2.5f);
+    ASSERT_LE(f, 3.0f);
+    ASSERT_LT(a.Index(3), 3);
+    b.Index(3);
+  }
+  EXPECT_TRUE(sawLo && sawHi);
+}
