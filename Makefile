@@ -11,16 +11,13 @@ CMAKE_GEN := -G Ninja
 deps:
 	@scripts/install-deps
 
-$(RELEASE_DIR)/build.ninja: | deps
+# Configure runs every time (it takes a second), so new module folders join the build.
+build: deps
 	cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTARNOVA_TESTS=OFF
-
-$(DEBUG_DIR)/build.ninja: | deps
-	cmake -S . -B $(DEBUG_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTARNOVA_SANITIZE=ON -DTARNOVA_BENCH=OFF
-
-build: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-test: deps $(DEBUG_DIR)/build.ninja
+test: deps
+	cmake -S . -B $(DEBUG_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTARNOVA_SANITIZE=ON -DTARNOVA_BENCH=OFF
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
