@@ -1,0 +1,136 @@
+#include "game/localisation/CSVLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/support/TestPaths.h"
+
+namespace game {
+namespace {
+
+// What the table's split expression gives, with the platform's split
+// semantics (every piece between matches, empty ones included).
+std::vector<std::string> RegexSplit(const std::string& line) {
+  static const std::regex expression(",(?=(?:[^\"]*\"[^\"]*\")*(?![^\"]*\"))");
+  std::vector<std::string> pieces;
+  auto begin = line.cbegin();
+  std::smatch match;
+  while (std::regex_search(begin, line.cend(), match, expression)) {
+    pieces.emplace_back(begin, match[0].first);
+    begin = match[0].second;
+  }
+  pieces.emplace_back(begin, line.cend());
+  return pieces;
+}
+
+std::vector<std::string> FastSplit(const std::string& line) {
+  std::vector<std::string> out;
+  for (auto cell : CSVLoader::SplitLine(line)) out.emplace_back(cell);
+  return out;
+}
+
+TEST(CSVLoaderTest, SplitMatchesTheRegularExpression) {
+  const std::vector<std::string> lines = {
+      "",
+      ",",
+      ",,",
+      "a,b,c",
+      "\"a\",\"b\",\"c\"",
+      "\"Hello, world\",\"x\"",
+      "key,\"a, b, c\",tail",
+      "\"unbalanced,quote",
+      "odd\",quote,after",
+      "\"\"\"\",\",\",\"\"",
+      "a,\"\",b",
+      "  \"spaced\" , \"cells\" ",
+      "x,\"a\"\"b, c\"\"\",y",
+      "\"",
+      "\",",
+      ",\"",
+      "a,b\"c\"d,e",
+      "\"ab\"c,d\"",
+      "日本語,\"中文, 한국어\",العربية",
+      "trailing,comma,",
+  };
+  for (const auto& line : lines) EXPECT_EQ(FastSplit(line), RegexSplit(line)) << "line: " << line;
+}
+
+TEST(CSVLoaderTest, TrimRemovesLeadingSpacesAndQuotesThenTrailingQuotes) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::vector<Case> cases = {
+      {"\"Host Game\"", "Host Game"},
+      {"  \" spaced \"", "spaced "},  // leading spaces and quotes go, trailing spaces stay
+      {"plain ", "plain "},
+      {"\"\"", ""},
+      {" \" \"", ""},
+      {"\"a\"\"b\"\"\"", "a\"\"b"},  // doubled quotes inside are kept as they are
+      {"x\" ", "x\" "},              // a quote before a trailing space is not trailing
+  };
+  for (const auto& c : cases) EXPECT_EQ(CSVLoader::TrimCell(c.in), c.out) << "cell: " << c.in;
+}
+
+TEST(CSVLoaderTest, ColumnsQuotedCommasDuplicatesAndShortLines) {
+  CSVLoader loader;
+  loader.SetCSV(
+      "\"Key\",\"English\",\"French (France)\",\"German\"\n"
+      "\"Hello, friend\",\"Hello, friend\",\"Bonjour, l'ami\",\"Hallo, Freund\"\n"
+      "\"Shop\",\"Shop\",\"Boutique\",\"Laden\"\n"
+      "\"Shop\",\"Store\",\"Magasin\",\"Geschäft\"\n"
+      "\"Short\",\"Short\"\n"
+      "\"Owned\",\"Owned\",\"\",\"Besessen\"\n");
+  const auto en = loader.GetDictionaryValuies("English");
+  const auto fr = loader.GetDictionaryValuies("French");  // header cell only contains the name
+  const auto de = loader.GetDictionaryValuies("German");
+
+  ASSERT_NE(en.Find("Hello, friend"), nullptr);
+  EXPECT_EQ(*en.Find("Hello, friend"), "Hello, friend");
+  EXPECT_EQ(*fr.Find("Hello, friend"), "Bonjour, l'ami");
+  EXPECT_EQ(*en.Find("Shop"), "Shop");  // the first line of a key wins
+  EXPECT_EQ(*de.Find("Shop"), "Laden");
+  EXPECT_EQ(*en.Find("Short"), "Short");
+  EXPECT_FALSE(fr.Contains("Short"));   // too few cells for the French column
+  EXPECT_FALSE(de.Contains("Short"));
+  ASSERT_NE(fr.Find("Owned"), nullptr);  // an empty cell is still a row; Translate falls back
+  EXPECT_EQ(*fr.Find("Owned"), "");
+  EXPECT_EQ(en.size(), 4u);  // the trailing empty line adds nothing
+
+  engine::LogCapture log;
+  log.Silence();
+  EXPECT_TRUE(loader.GetDictionaryValuies("Korean").empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Translation table has no column for Korean"));
+}
+
+TEST(CSVLoaderTest, CarriageReturnLineEndsDoNotLeakIntoTheLastColumn) {
+  CSVLoader loader;
+  loader.SetCSV("\"Key\",\"English\",\"German\"\r\n\"Map\",\"Map\",\"Karte\"\r\n");
+  const auto de = loader.GetDictionaryValuies("German");
+  ASSERT_TRUE(de.Contains("Map"));
+  EXPECT_EQ(*de.Find("Map"), "Karte");
+}
+
+TEST(CSVLoaderTest, LoadsNamedResourcesFromTheContentFolderOnly) {
+  const std::string dir = testsupport::MakeTempDir("l10n-csv");
+  std::ofstream(dir + "/Small.csv") << "\"Key\",\"English\"\n\"Tie\",\"Tie\"\n";
+  engine::LogCapture log;
+  log.Silence();
+
+  CSVLoader loader(dir);
+  ASSERT_TRUE(loader.LoadCSV("Small"));
+  EXPECT_TRUE(loader.GetDictionaryValuies("English").Contains("Tie"));
+
+  EXPECT_FALSE(loader.LoadCSV("Missing"));
+  EXPECT_TRUE(loader.csvFile().empty());
+  EXPECT_TRUE(loader.GetDictionaryValuies("English").empty());
+  for (const char* name : {"../Small", "a/b", "", ".."}) EXPECT_FALSE(loader.LoadCSV(name)) << name;
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 5);
+}
+
+}  // namespace
+}  // namespace game
