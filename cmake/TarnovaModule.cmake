@@ -27,6 +27,11 @@ endfunction()
 function(tarnova_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A test folder whose first test is still being written must not break configuring.
+    message(STATUS "${name}: no test sources yet")
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnova_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
