@@ -1,0 +1,53 @@
+#pragma once
+// Base of every collider. A collider belongs to an object; the nearest
+// RigidBody among the object and its ancestors moves it (solid box, sphere
+// and capsule colliders on the body's layer become parts of the body's
+// compound shape). Colliders without a body are static, or, unless
+// `isStatic` is set, follow their transform every physics step. Triggers
+// never push anything; they report overlaps.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ShapeDesc.h"
+
+namespace engine {
+
+class PhysicsWorld;
+namespace physics_internal {
+struct Proxy;
+}
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger = false;
+  // Never moves once placed: skipped by the per-step transform sync (map
+  // geometry, trees). Call Refresh() after moving one anyway.
+  bool isStatic = false;
+  Vec3 center{0};  // offset of the shape in the object's space
+
+  std::uint64_t id() const { return id_; }
+  virtual ShapeDesc Shape() const = 0;
+
+  // The body this collider moves with, or nullptr.
+  RigidBody* attachedRigidbody() const;
+  // World bounds as the physics world last placed them.
+  Bounds bounds() const;
+  // Applies changed fields (size, radius, isTrigger, center) to the physics world.
+  void Refresh();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  std::uint64_t id_;
+  PhysicsWorld* physics_ = nullptr;
+  physics_internal::Proxy* proxy_ = nullptr;
+  int childIndex_ = 0;
+};
+
+}  // namespace engine

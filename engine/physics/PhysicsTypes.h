@@ -1,0 +1,67 @@
+#pragma once
+// Plain records exchanged with the physics world: ray hits, contacts, force
+// modes and query options.
+#include <cstdint>
+
+#include "engine/core/Layers.h"
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class RigidBody;
+class Transform;
+
+enum class ForceMode {
+  Force,           // newtons, applied over the coming physics step
+  Acceleration,    // metres per second squared over the coming step, mass ignored
+  Impulse,         // newton seconds, at once
+  VelocityChange,  // metres per second, at once, mass ignored
+};
+
+enum class QueryTriggers { Ignore, Collide };
+
+struct RaycastHit {
+  Vec3 point{0};
+  Vec3 normal{0};
+  float distance = 0;
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;  // the collider's object
+  RigidBody* rigidbody = nullptr;  // the body the collider moves with, if any
+};
+
+// A ray with its filters. Colliders on objects inside `ignoreHierarchy`
+// (the transform and its descendants) are passed through, so a soldier can
+// look out of its own hit zones.
+struct RayQuery {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  float maxDistance = 1e5f;
+  LayerMask mask = Layers::kAll;
+  QueryTriggers triggers = QueryTriggers::Ignore;
+  const Transform* ignoreHierarchy = nullptr;
+};
+
+// One touching pair, as seen from one side. `otherCollider` is null on an
+// exit caused by the other collider being destroyed.
+struct Contact {
+  Collider* collider = nullptr;       // this side's collider
+  Collider* otherCollider = nullptr;
+  GameObject* otherObject = nullptr;
+  RigidBody* otherBody = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0};  // unit, pointing from the other collider toward this one
+  Vec3 relativeVelocity{0};  // this side's velocity minus the other's
+  bool isTrigger = false;
+};
+
+// World-space axis-aligned bounds.
+struct Bounds {
+  Vec3 min{0};
+  Vec3 max{0};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return max - min; }
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// One Bullet collision object and the colliders it stands for: a static or
+// transform-following collider of its own, or a rigid body whose compound
+// shape holds one child per collider.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+class Collider;
+class RigidBody;
+}
+
+namespace engine::physics_internal {
+
+enum class ProxyKind { Static, Follow, Body };
+
+// A Bullet shape with the data it points into and its placement relative to
+// the collider's own frame (Bullet centres heightfields on their bounds).
+struct OwnedShape {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::vector<float> floats;
+  std::vector<int> ints;
+  btTransform offset = btTransform::getIdentity();
+};
+
+struct Proxy {
+  ProxyKind kind = ProxyKind::Static;
+  bool trigger = false;
+  bool moves = false;  // a dynamic body
+  int layer = 0;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kind Body
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<OwnedShape> shapes;      // parallel to colliders
+  std::vector<Collider*> colliders;
+  std::vector<btTransform> childLocal;  // body: child placement relative to the centre of mass
+  RigidBody* body = nullptr;
+  // The object pose last placed in (or read from) Bullet, to notice when
+  // game code moved the transform.
+  Vec3 lastPosition{0};
+  Quat lastRotation{1, 0, 0, 0};
+
+  Collider* ColliderAt(int index) const {
+    if (colliders.empty()) return nullptr;
+    if (kind != ProxyKind::Body || index < 0 || index >= static_cast<int>(colliders.size())) return colliders[0];
+    return colliders[static_cast<size_t>(index)];
+  }
+  btRigidBody* rigid() const { return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+};
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/ContactListener.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+using namespace engine;
+using physics_test::PhysicsFixture;
+
+// Counts notifications by kind and the name of the other object.
+struct Recorder : Component, ContactListener {
+  std::map<std::string, int> counts;
+  int stays = 0;
+  Vec3 lastNormal{0};
+  void Note(const char* kind, const Contact& c) {
+    counts[std::string(kind) + ":" + (c.otherObject ? c.otherObject->name() : "<gone>")]++;
+  }
+  void OnContactEnter(const Contact& c) override {
+    Note("enter", c);
+    lastNormal = c.normal;
+  }
+  void OnContactStay(const Contact&) override { ++stays; }
+  void OnContactExit(const Contact& c) override { Note("exit", c); }
+  void OnTriggerEnter(const Contact& c) override { Note("tenter", c); }
+  void OnTriggerStay(const Contact&) override { ++stays; }
+  void OnTriggerExit(const Contact& c) override { Note("texit", c); }
+};
+
+struct ContactTest : PhysicsFixture {
+  GameObject& Ball(const Vec3& pos) {
+    auto& ball = world.CreateObject("ball");
+    ball.transform().SetPosition(pos);
+    ball.AddComponent<RigidBody>().mass = 1;
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    return ball;
+  }
+};
+
+TEST_F(ContactTest, ContactAndTriggerEnterAndExitArriveOnceEach) {
+  auto& floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto& zone = Box("zone", {0, 3, 0}, {4, 1, 4});
+  zone.GetComponent<Collider>()->isTrigger = true;
+  auto& floorRec = floor.AddComponent<Recorder>();
+  auto& zoneRec = zone.AddComponent<Recorder>();
+  auto& ball = Ball({0, 6, 0});
+  auto& ballRec = ball.AddComponent<Recorder>();
+
+  Run(3);  // falls through the zone, lands and rests
+  EXPECT_EQ(ballRec.counts, (std::map<std::string, int>{{"tenter:zone", 1}, {"texit:zone", 1}, {"enter:floor", 1}}));
+  EXPECT_EQ(zoneRec.counts, (std::map<std::string, int>{{"tenter:ball", 1}, {"texit:ball", 1}}));
+  EXPECT_EQ(floorRec.counts, (std::map<std::string, int>{{"enter:ball", 1}}));
+  EXPECT_GT(ballRec.stays, 50) << "a resting body keeps reporting its contact";
+  EXPECT_NEAR(ballRec.lastNormal.y, 1, 0.05f) << "normal points toward the receiver";
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+
+  ball.GetComponent<RigidBody>()->SetVelocity({0, 8, 0});
+  Run(0.5f);
+  EXPECT_EQ(ballRec.counts["exit:floor"], 1);
+  EXPECT_EQ(floorRec.counts["exit:ball"], 1);
+  EXPECT_EQ(ballRec.counts["tenter:zone"], 2) << "back up through the zone";
+}
+
+TEST_F(ContactTest, DestroyingTheOtherColliderEndsTheContact) {
+  auto& floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto& ball = Ball({0, 0.5f, 0});
+  auto& rec = ball.AddComponent<Recorder>();
+  Run(0.2f);
+  ASSERT_EQ(rec.counts["enter:floor"], 1);
+  world.Destroy(floor);
+  Run(0.2f);
+  EXPECT_EQ(rec.counts["exit:<gone>"], 1);
+  EXPECT_EQ(rec.counts.size(), 2u);
+}
+
+TEST_F(ContactTest, LayerMatrixDecidesWhatCollides) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto& ball = Ball({0, 2, 0});
+  ball.SetLayer(Layers::Index("DeadBody"));
+  Layers::SetCollide(Layers::Index("DeadBody"), Layers::Index("Default"), false);
+  Run(1);
+  EXPECT_LT(ball.transform().position().y, -1) << "fell through a floor it does not collide with";
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+using namespace engine;
+using physics_test::PhysicsFixture;
+
+struct RaycastTest : PhysicsFixture {};
+
+TEST_F(RaycastTest, MaskSkipsLayersAndReportsTheFirstColliderHit) {
+  Box("glass", {0, 0, 2}, {4, 4, 0.2f}, "Ignore Raycast");
+  Box("pool", {0, 0, 4}, {4, 4, 1}, "Water");
+  Box("wall", {0, 0, 8}, {4, 4, 1});
+  struct Case {
+    LayerMask mask;
+    const char* object;
+    float distance;
+  } cases[] = {
+      {Layers::kAll, "glass", 1.9f},
+      {~Layers::Mask({"Ignore Raycast"}), "pool", 3.5f},
+      {~Layers::Mask({"Ignore Raycast", "Water", "DeadBody"}), "wall", 7.5f},
+      {Layers::Mask({"Players"}), nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    bool got = physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit, c.mask);
+    ASSERT_EQ(got, c.object != nullptr) << c.mask;
+    if (!got) continue;
+    EXPECT_EQ(hit.object->name(), c.object);
+    EXPECT_EQ(hit.collider, hit.object->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 1.5f, &hit)) << "ray shorter than the first box";
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 0}, 100, &hit)) << "zero direction";
+}
+
+TEST_F(RaycastTest, CompoundBodyReportsTheChildColliderAndItsBody) {
+  auto& tank = world.CreateObject("tank");
+  tank.transform().SetPosition({0, 0, 10});
+  auto& body = tank.AddComponent<RigidBody>();
+  body.isKinematic = true;
+  tank.AddComponent<BoxCollider>().size = {3, 1, 5};
+  auto& turret = world.CreateObject("turret", &tank);
+  turret.transform().SetLocalPosition({0, 1, 0});
+  auto& turretBox = turret.AddComponent<BoxCollider>();
+  turretBox.size = {1.5f, 0.8f, 1.5f};
+  auto& hitbox = world.CreateObject("hitbox", &tank);  // another layer: a part of its own
+  hitbox.SetLayer(Layers::Index("Ignore Raycast"));
+  hitbox.transform().SetLocalPosition({0, 2, 0});
+  hitbox.AddComponent<SphereCollider>().radius = 0.3f;
+  world.Step(0.02f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_EQ(hit.collider, &turretBox);
+  EXPECT_EQ(hit.object, &turret);
+  EXPECT_EQ(hit.rigidbody, &body);
+  EXPECT_NEAR(hit.distance, 9.25f, 1e-3f);
+
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_EQ(hit.object, &tank);
+
+  // Masking out the hull's layer skips every part of the body on it.
+  EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, ~Layers::Mask({"Default"})));
+  ASSERT_TRUE(physics.Raycast({0, 2, 0}, {0, 0, 1}, 100, &hit, Layers::Mask({"Ignore Raycast"})));
+  EXPECT_EQ(hit.object, &hitbox);
+  EXPECT_EQ(hit.rigidbody, &body);
+
+  // The turret turns with its transform.
+  turret.transform().SetLocalPosition({5, 1, 0});
+  physics.SyncTransforms();
+  EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit)) << "the turret moved out of the ray";
+  ASSERT_TRUE(physics.Raycast({5, 1, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_EQ(hit.object, &turret);
+
+  // Passing through one's own hierarchy.
+  RayQuery q;
+  q.origin = {0, 0, 0};
+  q.direction = {0, 0, 1};
+  q.ignoreHierarchy = &tank.transform();
+  EXPECT_FALSE(physics.Raycast(q, &hit));
+}
+
+TEST_F(RaycastTest, CapsuleAndSphereSurfaces) {
+  auto& soldier = world.CreateObject("soldier");
+  soldier.transform().SetPosition({0, 1, 5});
+  auto& cap = soldier.AddComponent<CapsuleCollider>();
+  cap.radius = 0.4f;
+  cap.height = 1.8f;
+  auto& ball = world.CreateObject("ball");
+  ball.transform().SetPosition({3, 0, 5});
+  ball.transform().SetLocalScale({2, 2, 2});
+  ball.AddComponent<SphereCollider>().radius = 0.5f;
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.distance, 4.6f, 3e-3f);  // Bullet's capsule is about a millimetre off
+  ASSERT_TRUE(physics.Raycast({0, 3, 5}, {0, -1, 0}, 100, &hit));
+  EXPECT_NEAR(hit.point.y, 1.9f, 3e-3f) << "the cap top is at centre + height / 2";
+  ASSERT_TRUE(physics.Raycast({3, 0, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "scale doubles the radius";
+}
+
+TEST_F(RaycastTest, SyncTransformsMovesCollidersBeforeAStep) {
+  auto& target = Box("target", {0, 0, 10}, {1, 2, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+  target.transform().SetPosition({0, 0, 5});  // rewound
+  physics.SyncTransforms();
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  target.SetActive(false);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit)) << "inactive colliders leave the world";
+  target.SetActive(true);
+  EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+}
+
+TEST_F(RaycastTest, OverlapSphereFindsTouchingCollidersInIdOrder) {
+  auto& a = Box("a", {0, 0, 0}, {1, 1, 1});
+  auto& b = Box("b", {2.4f, 0, 0}, {1, 1, 1}, "Players");
+  Box("far", {5, 0, 0}, {1, 1, 1});
+  auto found = physics.OverlapSphere({1, 0, 0}, 1);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], a.GetComponent<Collider>());
+  EXPECT_EQ(found[1], b.GetComponent<Collider>());
+  found = physics.OverlapSphere({1, 0, 0}, 1, Layers::Mask({"Players"}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], b.GetComponent<Collider>());
+  EXPECT_TRUE(physics.OverlapSphere({1, 0, 0}, 0.3f).empty());
+}
+
+}  // namespace
