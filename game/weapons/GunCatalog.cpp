@@ -1,0 +1,245 @@
+#include "game/weapons/GunCatalog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/content/FieldReader.h"
+#include "game/weapons/Gun.h"
+#include "game/weapons/GunSkinMesh.h"
+#include "game/world/Attachment.h"
+#include "game/world/Skin.h"
+
+namespace game {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::content::ContentError;
+using engine::content::FieldReader;
+
+bool AttachmentByName(const std::string& name, std::int32_t* out) {
+  if (name == "RedDot") *out = ToInt(Attachment::RedDot);
+  else if (name == "ACOG") *out = ToInt(Attachment::ACOG);
+  else if (name == "Suppressor") *out = ToInt(Attachment::Suppressor);
+  else return false;
+  return true;
+}
+
+GunDefinition Read(FieldReader& r) {
+  GunDefinition g;
+  g.file = r.file();
+  g.gunId = r.String("gunId");
+  if (r.ok() && g.gunId.empty()) r.Fail("gunId", "must not be empty");
+  g.displayName = r.String("displayName", g.gunId);
+  g.unlockLevel = r.Int("unlockLevel");
+  g.gunPrice = r.Int("gunPrice");
+  g.gunCategory = r.Int("gunCategory");
+  if (r.ok() && (g.gunCategory < 0 || g.gunCategory > 4)) r.Fail("gunCategory", "must be 0 to 4");
+  g.fullAuto = r.Bool("fullAuto", false);
+  g.threeRoundBurst = r.Bool("threeRoundBurst", false);
+  g.isPistol = r.Bool("isPistol", false);
+  g.isHMG = r.Bool("isHMG", false);
+  g.isShotgunReload = r.Bool("isShotgunReload", false);
+  g.scoped = r.Bool("scoped", false);
+  g.boltAction = r.Bool("boltAction", false);
+  g.hasAutoBoltAnimation = r.Bool("hasAutoBoltAnimation", false);
+  g.maxBullets = r.Int("maxBullets");
+  g.magSize = r.Int("magSize");
+  if (r.ok() && g.magSize < 1) r.Fail("magSize", "must be at least 1");
+  if (r.ok() && g.maxBullets < 0) r.Fail("maxBullets", "must not be negative");
+  g.shotgunScatterBullets = r.Int("shotgunScatterBullets", 0);
+  if (r.ok() && (g.shotgunScatterBullets < 0 || g.shotgunScatterBullets > 32))
+    r.Fail("shotgunScatterBullets", "must be 0 to 32");
+  g.aimMultiplier = r.Float("aimMultiplier");
+  if (r.ok() && g.aimMultiplier <= 0) r.Fail("aimMultiplier", "must be above 0");
+  g.shootSpeed = r.Float("shootSpeed");
+  if (r.ok() && g.shootSpeed <= 0) r.Fail("shootSpeed", "must be above 0");
+  g.recoil = r.Float("recoil");
+  g.cameraRecoil = r.Float("cameraRecoil");
+  g.zRecoil = r.Float("zRecoil");
+  g.damage = r.Int("damage");
+  g.reloadTime = r.Float("reloadTime");
+  g.boltReloadTime = r.Float("boltReloadTime", 0);
+  g.maxDetectionRange = r.Float("maxDetectionRange");
+
+  g.skins = r.Ints("skins");
+  if (r.ok() && (g.skins.empty() || g.skins.front() != ToInt(Skin::None)))
+    r.Fail("skins", "must start with the default skin 0");
+  for (int s : g.skins)
+    if (r.ok() && (s < 0 || s > ToInt(Skin::Red))) r.Fail("skins", "a skin is 0 to 8");
+  for (const std::string& a : r.Strings("attachments")) {
+    std::int32_t v = 0;
+    if (!AttachmentByName(a, &v)) {
+      r.Fail("attachments", "unknown attachment '" + a + "' (RedDot, ACOG or Suppressor)");
+      break;
+    }
+    g.attachments.push_back(v);
+  }
+  g.animationSet = r.String("animationSet");
+  g.muzzleSprites = r.Strings("muzzleSprites");
+  g.sizeMuzzleSprites = r.Strings("sizeMuzzleSprites");
+  if (auto s = r.Object("sounds")) {
+    g.gunSound = s->String("shot");
+    g.reloadSound = s->String("reload");
+    g.reloadBoltSound = s->String("bolt", "");
+  }
+  if (auto p = r.Object("parts")) {
+    g.localPosition = p->Vector3("localPosition");
+    g.raycastAnchor = p->Vector3("raycastAnchor");
+    g.muzzle = p->Vector3("muzzle");
+    g.sights = p->Vector3("sights");
+    g.suppressorPosition = p->Vector3("suppressor", g.muzzle);
+  }
+  return g;
+}
+
+engine::GameObject& Part(engine::World& w, engine::GameObject& root, const char* name, engine::Vec3 pos) {
+  engine::GameObject& o = w.CreateObject(name, &root);
+  o.transform().SetLocalPosition(pos);
+  return o;
+}
+
+bool Accepts(const GunDefinition& g, Attachment a) {
+  return std::find(g.attachments.begin(), g.attachments.end(), ToInt(a)) != g.attachments.end();
+}
+
+}  // namespace
+
+bool GunCatalog::ParseFile(const std::string& text, const std::string& file, ContentError* error) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (error) *error = ContentError{file, "", "", "not a JSON object"};
+    return false;
+  }
+  FieldReader r(j, file, "");
+  GunDefinition g = Read(r);
+  if (r.ok()) r.CheckUnread();
+  if (!r.ok()) {
+    if (error) *error = *r.error();
+    return false;
+  }
+  if (index_.count(g.gunId) != 0) {
+    if (error)
+      *error = ContentError{file, "", "gunId",
+                            "duplicate gun id '" + g.gunId + "' (also in " + guns_[index_[g.gunId]].file + ")"};
+    return false;
+  }
+  index_[g.gunId] = guns_.size();
+  guns_.push_back(std::move(g));
+  return true;
+}
+
+bool GunCatalog::LoadFolder(const std::string& dir, ContentError* error) {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  if (ec) {
+    if (error) *error = ContentError{dir, "", "", "cannot read the gun folder"};
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    std::ifstream in(f);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      if (error) *error = ContentError{f.string(), "", "", "cannot read the file"};
+      return false;
+    }
+    if (!ParseFile(text.str(), f.string(), error)) return false;
+  }
+  return true;
+}
+
+const GunDefinition* GunCatalog::Find(const std::string& gunId) const {
+  auto it = index_.find(gunId);
+  return it == index_.end() ? nullptr : &guns_[it->second];
+}
+
+Gun& GunCatalog::Create(engine::World& w, const GunDefinition& d, engine::GameObject* parent) {
+  engine::World::CreationScope scope(w);
+  engine::GameObject& root = w.CreateObject(d.gunId, parent);
+  root.transform().SetLocalPosition(d.localPosition);
+  Gun& g = root.AddComponent<Gun>();
+  g.unlockLevel = d.unlockLevel;
+  g.gunPrice = d.gunPrice;
+  g.gunCategory = d.gunCategory;
+  g.muzzleSprites = d.muzzleSprites;
+  g.sizeMuzzleSprites = d.sizeMuzzleSprites;
+  g.raycastAnchor = &Part(w, root, "RaycastAnchor", d.raycastAnchor);
+  engine::GameObject& muzzle = Part(w, root, "Muzzle", d.muzzle);
+  muzzle.SetActive(false);  // shown only while a flash is displayed
+  g.muzzleRenderer = &muzzle;
+  g.sizeMuzzleRenderer = &Part(w, muzzle, "SizeMuzzle", engine::Vec3(0));
+  g.gunSound = &Part(w, root, "GunSound", engine::Vec3(0));
+  g.reloadSound = &Part(w, root, "ReloadSound", engine::Vec3(0));
+  if (!d.reloadBoltSound.empty()) g.reloadBoltSound = &Part(w, root, "ReloadBoltSound", engine::Vec3(0));
+  if (d.scoped) {
+    engine::GameObject& scope = Part(w, root, "Scope", engine::Vec3(0));
+    scope.SetActive(false);
+    g.scopeRenderer = &scope;
+  }
+  for (std::int32_t s : d.skins) {
+    engine::GameObject& skin = Part(w, root, ("Skin" + std::to_string(s)).c_str(), engine::Vec3(0));
+    auto& mesh = skin.AddComponent<GunSkinMesh>();
+    mesh.skin = s;
+    mesh.SetEnabled(s == ToInt(Skin::None));
+    g.skins.push_back(Camo{s, {&mesh}});
+  }
+  g.gunAnimationController = d.animationSet;
+  g.regularSights = &Part(w, root, "Sights", d.sights);
+  if (Accepts(d, Attachment::RedDot)) {
+    g.redDot = &Part(w, root, "RedDot", d.sights);
+    g.redDot->SetActive(false);
+  }
+  if (Accepts(d, Attachment::ACOG)) {
+    g.acog = &Part(w, root, "Acog", d.sights);
+    g.acog->SetActive(false);
+    engine::GameObject& acogScope = Part(w, root, "AcogScope", engine::Vec3(0));
+    acogScope.SetActive(false);
+    g.acogScopeRenderer = &acogScope;
+  }
+  if (Accepts(d, Attachment::Suppressor)) {
+    g.suppressor = &Part(w, root, "Suppressor", d.suppressorPosition);
+    g.suppressor->SetActive(false);
+  }
+  g.gunId = d.gunId;
+  g.fullAuto = d.fullAuto;
+  g.threeRoundBurst = d.threeRoundBurst;
+  g.isPistol = d.isPistol;
+  g.isHMG = d.isHMG;
+  g.isShotgunReload = d.isShotgunReload;
+  g.scoped = d.scoped;
+  g.boltAction = d.boltAction;
+  g.hasAutoBoltAnimation = d.hasAutoBoltAnimation;
+  g.maxBullets = d.maxBullets;
+  g.magSize = d.magSize;
+  g.shotgunScatterBullets = d.shotgunScatterBullets;
+  g.aimMultiplier = d.aimMultiplier;
+  g.shootSpeed = d.shootSpeed;
+  g.recoil = d.recoil;
+  g.cameraRecoil = d.cameraRecoil;
+  g.zRecoil = d.zRecoil;
+  g.damage = d.damage;
+  g.reloadTime = d.reloadTime;
+  g.boltReloadTime = d.boltReloadTime;
+  g.maxDetectionRange = d.maxDetectionRange;
+  return g;
+}
+
+std::vector<Gun*> GunCatalog::CreateTemplates(engine::World& world, engine::GameObject* parent) const {
+  std::vector<Gun*> out;
+  out.reserve(guns_.size());
+  for (const GunDefinition& d : guns_) {
+    Gun& g = Create(world, d, parent);
+    g.gameObject().SetActive(false);
+    out.push_back(&g);
+  }
+  return out;
+}
+
+}  // namespace game
