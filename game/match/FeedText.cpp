@@ -1,0 +1,77 @@
+#include "game/match/FeedText.h"
+
+#include "game/localisation/Translator.h"
+#include "game/match/TeamColors.h"
+
+namespace game {
+namespace {
+
+std::string Tm(std::string_view key) { return Translator::PrepareTranslate(key); }
+
+}  // namespace
+
+std::string FeedText::DecorateText(std::string_view input, std::string_view hex) {
+  std::string out;
+  out.reserve(input.size() + 24);
+  out += "<color=#";
+  out += hex;
+  out += ">";
+  out += input;
+  out += "</color>";
+  return out;
+}
+
+std::string FeedText::DecorateText(std::string_view input, const engine::Vec3& colour) {
+  return DecorateText(input, TeamColors::ToHex(colour));
+}
+
+std::string FeedText::DecorateName(std::string_view name, int team) {
+  return DecorateText(name, TeamColors::Hex(team));
+}
+
+std::string FeedText::DecorateServerText(std::string_view input) { return DecorateText(input, "FFFFFF"); }
+
+std::string FeedText::DecorateWeaponsText(std::string_view input) {
+  return DecorateText(input, engine::Vec3(1.0f, 1.0f, 0.9f));
+}
+
+std::string FeedText::FeedEntry(std::string_view message) {
+  std::string out = "<line-height=120%> <mark=#00000026 padding=\"20,20,10,10\">";
+  out += message;
+  out += "</mark> \n";
+  return out;
+}
+
+std::string FeedText::JoinedMessage(std::string_view name, int team) {
+  return DecorateName(name, team) + DecorateServerText(" " + Tm("joined the game") + " ");
+}
+
+std::string FeedText::LeftMessage(std::string_view name, int team) {
+  return DecorateName(name, team) + " " + DecorateServerText(Tm("left the game"));
+}
+
+std::string FeedText::ChangedTeamsMessage(std::string_view name, int team) {
+  return DecorateName(name, team) + DecorateServerText(" " + Tm("changed teams"));
+}
+
+std::string FeedText::DiedMessage(std::string_view name, int team) {
+  return DecorateName(name, team) + DecorateServerText(" " + Tm("died"));
+}
+
+std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam) {
+  return DecorateName(sender, senderTeam) + DecorateServerText(" " + Tm("blew up") + " ");
+}
+
+std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam, std::string_view victim,
+                                    int victimTeam) {
+  return BlewUpMessage(sender, senderTeam) + DecorateName(victim, victimTeam);
+}
+
+std::string FeedText::KnockedOutMessage(std::string_view sender, int senderTeam, std::string_view victim,
+                                        int victimTeam, std::string_view weaponKey) {
+  return DecorateName(sender, senderTeam) + DecorateServerText(" " + Tm("knocked out") + " ") +
+         DecorateName(victim, victimTeam) + DecorateServerText(" " + Tm("using") + " ") +
+         DecorateWeaponsText(Tm(weaponKey));
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// The host's recent feed entries, oldest first, at most ten.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class MessageFeed {
+ public:
+  static constexpr size_t kMaxEntries = 10;
+
+  // Wraps the message into a feed entry and appends it, dropping the oldest
+  // entry beyond ten.
+  void Add(std::string_view message);
+  void Clear() { entries_.clear(); }
+  const std::vector<std::string>& entries() const { return entries_; }
+  // Every entry joined without a separator: what the feed call carries.
+  std::string Joined() const;
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+}  // namespace game
