@@ -112,8 +112,9 @@ struct SpawnPoint {
   Vec2 area{1, 1};
 };
 
-// A mounted machine gun emplacement. equipPoint is where a soldier stands to
-// use it, relative to the emplacement (its own axes).
+// A mounted machine gun emplacement. Its gun fires along the emplacement's
+// local -x (a soldier who mounts it turns to the emplacement's yaw - 90).
+// equipPoint is where a soldier stands to use it, in the emplacement's axes.
 struct HMGPlacement {
   std::string name;
   Vec3 position{0};

@@ -156,7 +156,7 @@ bool TemplateLibrary::LoadFolder(const std::string& dir, ContentError* error) {
 }
 
 bool TemplateLibrary::CheckNode(const TemplateNode& node, const Template& owner, std::vector<std::string>& stack,
-                                ContentError* error) const {
+                                bool fields, ContentError* error) const {
   if (!node.templateName.empty()) {
     const Template* nested = Find(node.templateName);
     if (!nested) {
@@ -174,17 +174,18 @@ bool TemplateLibrary::CheckNode(const TemplateNode& node, const Template& owner,
       if (error) *error = ContentError{owner.file, node.path, "components", "unknown component type '" + spec.type + "'"};
       return false;
     }
+    if (!fields) continue;
     // Read into a detached component: checks every field without a world.
     std::unique_ptr<Component> probe = entry->make();
     DryResolver resolver(owner.root, *this);
     if (!ReadFields(*entry, *probe, spec, owner, node.path, resolver, error)) return false;
   }
   for (const TemplateNode& child : node.children)
-    if (!CheckNode(child, owner, stack, error)) return false;
+    if (!CheckNode(child, owner, stack, fields, error)) return false;
   if (!node.templateName.empty()) {
     const Template* nested = Find(node.templateName);
     stack.push_back(nested->name);
-    const bool ok = CheckNode(nested->root, *nested, stack, error);
+    const bool ok = CheckNode(nested->root, *nested, stack, fields, error);
     stack.pop_back();
     if (!ok) return false;
   }
@@ -192,10 +193,13 @@ bool TemplateLibrary::CheckNode(const TemplateNode& node, const Template& owner,
 }
 
 bool TemplateLibrary::Check(ContentError* error) const {
-  for (const auto& [name, t] : templates_) {
-    std::vector<std::string> stack{name};
-    if (!CheckNode(t.root, t, stack, error)) return false;
-  }
+  // Structure first (nesting, component types), so that field references
+  // are only resolved through trees known to be whole.
+  for (bool fields : {false, true})
+    for (const auto& [name, t] : templates_) {
+      std::vector<std::string> stack{name};
+      if (!CheckNode(t.root, t, stack, fields, error)) return false;
+    }
   return true;
 }
 

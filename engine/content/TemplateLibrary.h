@@ -45,7 +45,7 @@ class TemplateLibrary {
   void AddComponents(const TemplateNode& node, const Template& owner, GameObject& object, GameObject* instanceRoot,
                      std::vector<Pending>& pending) const;
   bool CheckNode(const TemplateNode& node, const Template& owner, std::vector<std::string>& stack,
-                 ContentError* error) const;
+                 bool fields, ContentError* error) const;
 
   const ComponentRegistry* registry_;
   std::map<std::string, Template, std::less<>> templates_;
