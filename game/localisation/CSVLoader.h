@@ -29,6 +29,9 @@ class CSVLoader {
 
   // Resources are looked up as contentDir/NAME.csv.
   explicit CSVLoader(std::string contentDir = "content");
+  // The parsed cells point into csvFile, so a loader is never copied or moved.
+  CSVLoader(const CSVLoader&) = delete;
+  CSVLoader& operator=(const CSVLoader&) = delete;
 
   // Loads the named text resource into csvFile. Returns false (and logs why)
   // when the name is not a plain resource name or the file cannot be read.
