@@ -112,27 +112,38 @@ TEST(TranslationTableTest, ColumnsAreTranslationsInTheirOwnScripts) {
   }
 }
 
-// Keys passed to Translate or PrepareTranslate as literals, and markers
-// written into string literals, in every game source outside this module.
+// Keys passed as literals to Translate, PrepareTranslate or a one-line helper
+// that forwards to them, and markers written into string literals, in every
+// game source outside this module.
 std::set<std::string> KeysUsedByCode() {
-  static const std::regex call(R"re((?:^|[^A-Za-z_])(?:Prepare)?Translate\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+  static const std::regex wrapper(
+      R"re((\w+)\s*\([^()]*\)\s*(?:const\s*)?\{\s*return\s+(?:[\w:]*(?:::|\.|->))?(?:Prepare)?Translate\()re");
   static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   static const std::regex marker("`([^`]+)`");
-  std::set<std::string> keys;
+  std::vector<std::string> sources;
   const fs::path game = fs::path(testsupport::SourceDir()) / "game";
   for (const auto& entry : fs::recursive_directory_iterator(game)) {
     const auto ext = entry.path().extension();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
     if (entry.path().string().find("/game/localisation/") != std::string::npos) continue;
-    std::stringstream lines(ReadFile(entry.path()));
+    sources.push_back(ReadFile(entry.path()));
+  }
+  std::string names = "Translate|PrepareTranslate";
+  for (const auto& text : sources)
+    for (std::sregex_iterator it(text.begin(), text.end(), wrapper), end; it != end; ++it)
+      names += "|" + (*it)[1].str();
+  const std::regex call("(?:^|[^A-Za-z0-9_])(?:" + names + R"re()\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+
+  std::set<std::string> keys;
+  for (const auto& text : sources) {
+    std::stringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-      if (line.find_first_not_of(" \t") != std::string::npos &&
-          line.compare(line.find_first_not_of(" \t"), 2, "//") == 0)
-        continue;  // comments may quote texts loosely
+      const auto first = line.find_first_not_of(" \t");
+      if (first != std::string::npos && line.compare(first, 2, "//") == 0) continue;  // comments quote loosely
       for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it) keys.insert((*it)[1]);
       for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
-        const std::string text = (*it)[1];
-        for (std::sregex_iterator m(text.begin(), text.end(), marker); m != std::sregex_iterator(); ++m)
+        const std::string inside = (*it)[1];
+        for (std::sregex_iterator m(inside.begin(), inside.end(), marker); m != std::sregex_iterator(); ++m)
           keys.insert((*m)[1]);
       }
     }
