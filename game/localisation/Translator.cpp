@@ -1,5 +1,6 @@
 #include "game/localisation/Translator.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "game/localisation/CSVLoader.h"
@@ -35,6 +36,8 @@ void Translator::Init() {
     for (auto& [key, text] : column.entries()) dictionary.Add(key, text);
   }
   isInit_ = true;
+  engine::Log::Info("Translations: " + std::to_string(dictionaries_[0].size()) + " keys in " +
+                    std::to_string(kLanguageCount) + " languages");
 }
 
 const TranslationDictionary& Translator::Dictionary(Language language) {
