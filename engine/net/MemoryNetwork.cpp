@@ -1,0 +1,178 @@
+#include "engine/net/MemoryNetwork.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Random.h"
+
+namespace engine::net {
+
+namespace {
+
+constexpr double kClockSlack = 1e-6;  // worlds sum float frame times
+
+struct Pending {
+  double due;
+  std::uint64_t seq;
+  TransportEvent event;
+};
+
+}  // namespace
+
+class MemoryEndpoint;
+
+struct MemoryNetwork::Hub {
+  explicit Hub(std::uint64_t seed) : random(seed) {}
+  LinkConditions conditions;
+  Random random;
+  std::uint64_t seq = 0;
+  PeerId nextId = 1;
+  std::unordered_map<PeerId, MemoryEndpoint*> endpoints;
+  std::map<std::uint16_t, PeerId> listeners;
+};
+
+class MemoryEndpoint final : public Transport {
+ public:
+  MemoryEndpoint(std::shared_ptr<MemoryNetwork::Hub> hub, MemoryNetwork::Clock clock, std::uint16_t port)
+      : hub_(std::move(hub)), clock_(std::move(clock)), port_(port), id_(hub_->nextId++) {
+    hub_->endpoints[id_] = this;
+  }
+
+  ~MemoryEndpoint() override {
+    std::vector<PeerId> peers;
+    for (auto& [peer, link] : links_) peers.push_back(peer);
+    for (PeerId p : peers) Disconnect(p);
+    hub_->endpoints.erase(id_);
+    if (port_ != 0) {
+      auto it = hub_->listeners.find(port_);
+      if (it != hub_->listeners.end() && it->second == id_) hub_->listeners.erase(it);
+    }
+  }
+
+  PeerId id() const { return id_; }
+
+  // Client side: ask the listener on `port` for a connection.
+  void ConnectTo(std::uint16_t port) {
+    auto it = hub_->listeners.find(port);
+    MemoryEndpoint* server = it == hub_->listeners.end() ? nullptr : Find(it->second);
+    const double now = clock_();
+    if (!server) {
+      Deliver(*this, 0, TransportEvent::Type::Disconnected, now + hub_->conditions.latency);
+      return;
+    }
+    links_[server->id_] = {};
+    server->links_[id_] = {};
+    const double reachesServer = now + hub_->conditions.latency;
+    server->Deliver(*server, id_, TransportEvent::Type::Connected, reachesServer);
+    server->links_[id_].lastReliableDue = reachesServer;
+    Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesServer + hub_->conditions.latency);
+    links_[server->id_].lastReliableDue = reachesServer + hub_->conditions.latency;
+  }
+
+  bool Poll(TransportEvent& out) override {
+    const double now = clock_() + kClockSlack;
+    auto best = inbox_.end();
+    for (auto it = inbox_.begin(); it != inbox_.end(); ++it)
+      if (it->due <= now && (best == inbox_.end() || it->due < best->due ||
+                             (it->due == best->due && it->seq < best->seq)))
+        best = it;
+    if (best == inbox_.end()) return false;
+    out = std::move(best->event);
+    inbox_.erase(best);
+    if (out.type == TransportEvent::Type::Disconnected) links_.erase(out.peer);
+    return true;
+  }
+
+  void Send(PeerId peer, Channel channel, const std::uint8_t* data, std::size_t size) override {
+    auto link = links_.find(peer);
+    MemoryEndpoint* target = Find(peer);
+    if (link == links_.end() || !target) return;
+    stats_.bytesSent += size;
+    stats_.packetsSent += 1;
+    const LinkConditions& c = hub_->conditions;
+    double due = clock_() + c.latency + (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
+    if (channel == Channel::Reliable) {
+      // Reliable traffic keeps its order across jitter.
+      due = std::max(due, link->second.lastReliableDue);
+      link->second.lastReliableDue = due;
+    } else {
+      if (c.loss > 0 && hub_->random.Value() < c.loss) return;
+      if (c.reorder > 0 && hub_->random.Value() < c.reorder) due += c.latency + c.jitter + 0.02;
+    }
+    TransportEvent ev;
+    ev.type = TransportEvent::Type::Data;
+    ev.peer = id_;
+    ev.channel = channel;
+    ev.data.assign(data, data + size);
+    target->inbox_.push_back({due, hub_->seq++, std::move(ev)});
+  }
+
+  void Disconnect(PeerId peer) override {
+    auto link = links_.find(peer);
+    if (link == links_.end()) return;
+    const double due = std::max(clock_() + hub_->conditions.latency, link->second.lastReliableDue);
+    links_.erase(link);
+    // Nothing more from that peer reaches us.
+    std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
+    if (MemoryEndpoint* target = Find(peer)) {
+      target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due);
+    }
+  }
+
+  void Flush() override {}
+  std::uint16_t port() const override { return port_; }
+  std::string PeerAddress(PeerId peer) const override { return "memory:" + std::to_string(peer); }
+  TransportStats stats() const override { return stats_; }
+
+ private:
+  struct Link {
+    double lastReliableDue = 0;
+  };
+
+  MemoryEndpoint* Find(PeerId id) const {
+    auto it = hub_->endpoints.find(id);
+    return it == hub_->endpoints.end() ? nullptr : it->second;
+  }
+
+  void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due) {
+    TransportEvent ev;
+    ev.type = type;
+    ev.peer = from;
+    to.inbox_.push_back({due, hub_->seq++, std::move(ev)});
+  }
+
+  std::shared_ptr<MemoryNetwork::Hub> hub_;
+  MemoryNetwork::Clock clock_;
+  std::uint16_t port_;
+  PeerId id_;
+  std::unordered_map<PeerId, Link> links_;
+  std::vector<Pending> inbox_;
+  TransportStats stats_;
+};
+
+MemoryNetwork::MemoryNetwork(std::uint64_t seed) : hub_(std::make_shared<Hub>(seed)) {}
+MemoryNetwork::~MemoryNetwork() = default;
+
+void MemoryNetwork::SetConditions(const LinkConditions& conditions) { hub_->conditions = conditions; }
+const LinkConditions& MemoryNetwork::conditions() const { return hub_->conditions; }
+
+std::unique_ptr<Transport> MemoryNetwork::Listen(std::uint16_t port, Clock clock) {
+  if (port == 0) {
+    port = 40000;
+    while (hub_->listeners.count(port)) ++port;
+  }
+  if (hub_->listeners.count(port)) return nullptr;
+  auto endpoint = std::make_unique<MemoryEndpoint>(hub_, std::move(clock), port);
+  hub_->listeners[port] = endpoint->id();
+  return endpoint;
+}
+
+std::unique_ptr<Transport> MemoryNetwork::Connect(std::uint16_t port, Clock clock) {
+  auto endpoint = std::make_unique<MemoryEndpoint>(hub_, std::move(clock), 0);
+  endpoint->ConnectTo(port);
+  return endpoint;
+}
+
+}  // namespace engine::net

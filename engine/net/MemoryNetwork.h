@@ -1,0 +1,52 @@
+#pragma once
+// An in-process network of transports for tests and benchmarks. Packets are
+// delivered by the receiving endpoint's own clock (its world's time), so runs
+// are deterministic: a packet sent at time t arrives at the first Poll at or
+// after t + latency + a uniform draw in [0, jitter]. Unreliable packets may
+// be lost or held back behind later ones; reliable packets and connection
+// events keep their order and are never lost.
+//
+//   engine::net::MemoryNetwork net;
+//   net.SetConditions({.latency = 0.05});   // 100 ms two-way
+//   hostManager.UseMemoryNetwork(&net);      // then StartHost / StartClient
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/net/Transport.h"
+
+namespace engine::net {
+
+struct LinkConditions {
+  double latency = 0;  // one-way delay, seconds
+  double jitter = 0;   // extra one-way delay, uniform in [0, jitter] seconds
+  double loss = 0;     // probability that an unreliable packet is lost
+  double reorder = 0;  // probability that an unreliable packet is held back one latency more
+};
+
+class MemoryNetwork {
+ public:
+  using Clock = std::function<double()>;
+
+  explicit MemoryNetwork(std::uint64_t seed = 1);
+  ~MemoryNetwork();
+  MemoryNetwork(const MemoryNetwork&) = delete;
+  MemoryNetwork& operator=(const MemoryNetwork&) = delete;
+
+  // Applies to every link, both directions, from the next packet on.
+  void SetConditions(const LinkConditions& conditions);
+  const LinkConditions& conditions() const;
+
+  // A listening endpoint on `port` (0 picks a free one); nullptr when taken.
+  std::unique_ptr<Transport> Listen(std::uint16_t port, Clock clock);
+  // An endpoint connecting to `port`; it reports Connected, or Disconnected
+  // when nothing listens there.
+  std::unique_ptr<Transport> Connect(std::uint16_t port, Clock clock);
+
+  struct Hub;
+
+ private:
+  std::shared_ptr<Hub> hub_;
+};
+
+}  // namespace engine::net

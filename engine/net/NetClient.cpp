@@ -1,0 +1,418 @@
+#include "engine/net/NetClient.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkManager.h"
+#include "engine/net/NetworkTransform.h"
+#include "engine/net/TransformCodec.h"
+
+namespace engine::net {
+
+namespace {
+constexpr double kPingInterval = 0.5;
+constexpr double kFirstPingInterval = 0.1;
+}  // namespace
+
+NetClient::NetClient(NetworkManager& manager, std::unique_ptr<Transport> transport)
+    : manager_(manager), transport_(std::move(transport)) {
+  startedAt_ = now();
+}
+
+NetClient::~NetClient() = default;
+
+double NetClient::now() const { return manager_.localTime(); }
+
+double NetClient::networkTime() const {
+  return now() + (rtt_.hasSample() ? rtt_.clockOffset() : welcomeOffset_);
+}
+
+NetworkIdentity* NetClient::Find(NetId id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+std::vector<NetworkIdentity*> NetClient::objects() const {
+  std::vector<NetworkIdentity*> out;
+  for (auto& [id, o] : objects_) out.push_back(o);
+  return out;
+}
+
+void NetClient::Close(const std::string& error) {
+  if (state_ == State::Closed) return;
+  if (error_.empty()) error_ = error;
+  state_ = State::Closed;
+}
+
+// ---------------------------------------------------------------- receiving
+
+void NetClient::Receive() {
+  TransportEvent ev;
+  while (state_ != State::Closed && transport_ && transport_->Poll(ev)) {
+    switch (ev.type) {
+      case TransportEvent::Type::Connected: {
+        server_ = ev.peer;
+        state_ = State::Handshaking;
+        NetWriter& w = reliable_.Begin(MsgType::Hello);
+        w.WriteU32(kProtocolMagic);
+        w.WriteU32(manager_.protocolVersion);
+        reliable_.End();
+        reliable_.Flush(*transport_, server_, Channel::Reliable);
+        transport_->Flush();
+        break;
+      }
+      case TransportEvent::Type::Disconnected:
+        Close(state_ == State::Connecting
+                  ? "Could not connect to " + manager_.networkAddress + ":" + std::to_string(manager_.networkPort) + "."
+                  : "The connection to the server was lost.");
+        break;
+      case TransportEvent::Type::Data:
+        if (ev.data.size() > kMaxPacketBytes || !HandlePacket(ev.data.data(), ev.data.size())) {
+          Log::Warning("the server sent a malformed message; disconnecting");
+          Close("The server sent a malformed message.");
+        }
+        break;
+    }
+  }
+  if (state_ != State::Connected && state_ != State::Closed && now() - startedAt_ > manager_.connectTimeout)
+    Close("Could not connect to " + manager_.networkAddress + ":" + std::to_string(manager_.networkPort) +
+          " (no answer).");
+  if (state_ == State::Connected) Interpolate();
+}
+
+bool NetClient::HandlePacket(const std::uint8_t* data, std::size_t size) {
+  NetReader packet(data, size);
+  int messages = 0;
+  while (packet.remaining() > 0 && state_ != State::Closed) {
+    if (++messages > kMaxMessagesPerFrame * 4) return false;
+    const std::uint16_t length = packet.ReadU16();
+    NetReader body = packet.ReadSub(length);
+    const auto type = static_cast<MsgType>(body.ReadU8());
+    if (!packet.ok() || !body.ok()) return false;
+    if (!HandleMessage(type, body)) return false;
+  }
+  return packet.ok();
+}
+
+bool NetClient::HandleMessage(MsgType type, NetReader& r) {
+  if (type == MsgType::Refuse) {
+    std::string reason = r.ReadText();
+    if (!r.AtEnd()) return false;
+    refused_ = true;
+    Log::Warning("the server refused the connection: " + reason);
+    error_ = reason;
+    Close(reason);
+    return true;
+  }
+  if (type == MsgType::Welcome) {
+    const ConnectionId id = r.ReadU32();
+    const double serverTime = r.ReadF64();
+    if (!r.AtEnd() || state_ != State::Handshaking) return false;
+    connectionId_ = id;
+    welcomeOffset_ = serverTime - now();
+    state_ = State::Connected;
+    nextPing_ = now();
+    manager_.OnClientConnect();
+    return true;
+  }
+  if (state_ != State::Connected) {
+    // Unreliable traffic may overtake the welcome; anything else may not.
+    return type == MsgType::Ping || type == MsgType::Pong || type == MsgType::Transforms;
+  }
+  switch (type) {
+    case MsgType::Spawn:
+      return HandleSpawn(r);
+    case MsgType::Destroy:
+      return HandleDestroy(r);
+    case MsgType::Owner:
+      return HandleOwner(r);
+    case MsgType::State:
+      return HandleState(r);
+    case MsgType::Call:
+      return HandleCall(r);
+    case MsgType::Transforms:
+      return HandleTransforms(r);
+    case MsgType::Ping: {
+      const double sent = r.ReadF64();
+      if (!r.AtEnd()) return false;
+      NetWriter w;
+      w.WriteU16(17);
+      w.WriteU8(static_cast<std::uint8_t>(MsgType::Pong));
+      w.WriteF64(sent);
+      w.WriteF64(now());
+      transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+      return true;
+    }
+    case MsgType::Pong: {
+      const double echoed = r.ReadF64();
+      const double serverTime = r.ReadF64();
+      if (!r.AtEnd()) return false;
+      rtt_.AddSample(now() - echoed, serverTime, now());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void NetClient::ApplyFlags(NetworkIdentity& identity, std::uint8_t flags) {
+  identity.hasAuthority_ = (flags & kFlagOwned) != 0;
+  identity.isLocalPlayer_ = (flags & kFlagLocalPlayer) != 0;
+}
+
+bool NetClient::HandleSpawn(NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint32_t templateId = r.ReadU32();
+  const std::uint8_t flags = r.ReadU8();
+  Vec3 p;
+  p.x = r.ReadF32();
+  p.y = r.ReadF32();
+  p.z = r.ReadF32();
+  Quat q;
+  q.w = r.ReadF32();
+  q.x = r.ReadF32();
+  q.y = r.ReadF32();
+  q.z = r.ReadF32();
+  const std::uint8_t count = r.ReadU8();
+  if (!r.ok() || id == kNoNetId || flags > (kFlagOwned | kFlagLocalPlayer) || count > kMaxBehavioursPerObject)
+    return false;
+  std::vector<NetReader> states;
+  for (int i = 0; i < count; ++i) {
+    const std::uint16_t length = r.ReadU16();
+    states.push_back(r.ReadSub(length));
+  }
+  if (!r.AtEnd()) return false;
+  if (Find(id)) {
+    Log::Warning("the server spawned object " + std::to_string(id) + " twice; ignored");
+    return true;
+  }
+  std::string name;
+  const NetworkManager::Factory* factory = manager_.FindFactory(templateId, &name);
+  if (!factory) {
+    Log::Warning("the server spawned object " + std::to_string(id) + " of unknown template " +
+                 std::to_string(templateId) + "; ignored");
+    return true;
+  }
+  const float qlen = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+  if (!(qlen > 1e-6f) || !std::isfinite(p.x + p.y + p.z)) return false;
+
+  GameObject& object = (*factory)(manager_.world());
+  auto* identity = object.GetComponent<NetworkIdentity>();
+  if (!identity) identity = &object.AddComponent<NetworkIdentity>();
+  identity->templateName_ = name;
+  identity->templateId_ = templateId;
+  identity->Bind(manager_);
+  bool ok = identity->behaviours().size() == count;
+  for (int i = 0; ok && i < count; ++i) ok = identity->behaviours()[i]->ReadFullState(states[i]);
+  if (!ok) {
+    Log::Warning("the state of spawned object " + std::to_string(id) + " (" + name + ") does not decode");
+    manager_.world().DestroyImmediate(object);
+    return false;
+  }
+  object.transform().SetPositionAndRotation(p, glm::normalize(q));
+  identity->netId_ = id;
+  identity->isClient_ = true;
+  ApplyFlags(*identity, flags);
+  objects_[id] = identity;
+  for (NetworkBehaviour* b : identity->behaviours()) b->OnStartClient();
+  if (identity->isLocalPlayer_)
+    for (NetworkBehaviour* b : identity->behaviours()) b->OnStartLocalPlayer();
+  return true;
+}
+
+bool NetClient::HandleDestroy(NetReader& r) {
+  const NetId id = r.ReadU32();
+  if (!r.AtEnd()) return false;
+  NetworkIdentity* identity = Find(id);
+  if (!identity) {
+    Log::Warning("the server destroyed unknown object " + std::to_string(id) + "; ignored");
+    return true;
+  }
+  objects_.erase(id);
+  for (NetworkBehaviour* b : identity->behaviours()) b->OnStopClient();
+  identity->netId_ = kNoNetId;
+  manager_.world().Destroy(identity->gameObject());
+  return true;
+}
+
+bool NetClient::HandleOwner(NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint8_t flags = r.ReadU8();
+  if (!r.AtEnd() || flags > (kFlagOwned | kFlagLocalPlayer)) return false;
+  NetworkIdentity* identity = Find(id);
+  if (!identity) {
+    Log::Warning("ownership of unknown object " + std::to_string(id) + "; ignored");
+    return true;
+  }
+  const bool wasLocal = identity->isLocalPlayer_;
+  ApplyFlags(*identity, flags);
+  if (identity->isLocalPlayer_ && !wasLocal)
+    for (NetworkBehaviour* b : identity->behaviours()) b->OnStartLocalPlayer();
+  return true;
+}
+
+bool NetClient::HandleState(NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint8_t index = r.ReadU8();
+  const std::uint16_t length = r.ReadU16();
+  NetReader delta = r.ReadSub(length);
+  if (!r.AtEnd()) return false;
+  NetworkIdentity* identity = Find(id);
+  if (!identity) {
+    Log::Warning("fields of unknown object " + std::to_string(id) + "; ignored");
+    return true;
+  }
+  if (index >= identity->behaviours().size()) return false;
+  return identity->behaviours()[index]->ReadDelta(delta);
+}
+
+bool NetClient::HandleCall(NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint8_t index = r.ReadU8();
+  const std::uint32_t callId = r.ReadU32();
+  if (!r.ok()) return false;
+  NetworkIdentity* identity = Find(id);
+  if (!identity) {
+    Log::Warning("call on unknown object " + std::to_string(id) + "; ignored");
+    return true;
+  }
+  RemoteCallBase* call =
+      index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
+  if (!call) {
+    Log::Warning("unknown call " + std::to_string(callId) + " on object " + std::to_string(id) + "; ignored");
+    return true;
+  }
+  if (call->kind() == CallKind::Command) {
+    Log::Error("Command " + call->name() + " called on client.");
+    return true;
+  }
+  return call->Invoke(r);
+}
+
+bool NetClient::HandleTransforms(NetReader& r) {
+  const double stamp = r.ReadF64();
+  const std::uint32_t count = r.ReadVarU32();
+  if (!r.ok() || count > 4096 || !std::isfinite(stamp)) return false;
+  std::vector<TransformSample> samples(count);
+  for (auto& s : samples) TransformCodec::Read(r, s);
+  r.AlignToByte();
+  if (!r.AtEnd()) return false;
+  const double offset = now() - stamp;
+  if (!hasSnapshotOffset_ || offset < snapshotOffset_) {
+    snapshotOffset_ = offset;
+    hasSnapshotOffset_ = true;
+  } else {
+    snapshotOffset_ += (offset - snapshotOffset_) * 0.02;  // follows slow drift, ignores jitter
+  }
+  for (const auto& s : samples) {
+    NetworkIdentity* identity = Find(s.id);
+    if (!identity || !identity->networkTransform()) continue;  // unknown ids are normal around spawns
+    NetworkTransform* nt = identity->networkTransform();
+    if (nt->clientAuthority && identity->hasAuthority_) continue;
+    nt->AddSnapshot(stamp, s);
+  }
+  return true;
+}
+
+void NetClient::Interpolate() {
+  if (!hasSnapshotOffset_) return;
+  const double renderTime = now() - snapshotOffset_ - manager_.interpolationDelay;
+  for (auto& [id, identity] : objects_) {
+    NetworkTransform* nt = identity->networkTransform();
+    if (!nt || (nt->clientAuthority && identity->hasAuthority_)) continue;
+    nt->ApplyInterpolated(renderTime);
+  }
+}
+
+// ---------------------------------------------------------------- sending
+
+void NetClient::SendReady() {
+  if (state_ != State::Connected) return;
+  reliable_.Begin(MsgType::Ready);
+  reliable_.End();
+}
+
+void NetClient::SendCall(NetworkIdentity& identity, int behaviour, std::uint32_t callId, const NetWriter& args) {
+  if (state_ != State::Connected) {
+    Log::Warning("not connected to a server; command not sent");
+    return;
+  }
+  NetWriter& w = reliable_.Begin(MsgType::Call);
+  w.WriteU32(identity.netId_);
+  w.WriteU8(static_cast<std::uint8_t>(behaviour));
+  w.WriteU32(callId);
+  w.WriteBytes(args.data(), args.size());
+  reliable_.End();
+}
+
+void NetClient::Unspawned(NetworkIdentity& identity) {
+  auto it = objects_.find(identity.netId_);
+  if (it != objects_.end() && it->second == &identity) objects_.erase(it);
+}
+
+void NetClient::Send() {
+  if (!transport_ || state_ == State::Closed) return;
+  if (state_ == State::Connected) {
+    SendOwnedTransforms();
+    SendPing();
+  }
+  reliable_.Flush(*transport_, server_, Channel::Reliable);
+  transport_->Flush();
+}
+
+void NetClient::SendOwnedTransforms() {
+  const double t = now();
+  if (manager_.transformSendRate <= 0 || t + 1e-9 < nextTransformSend_) return;
+  const double interval = 1.0 / manager_.transformSendRate;
+  nextTransformSend_ = std::max(nextTransformSend_ + interval, t + interval * 0.5);
+  NetWriter w;
+  for (auto& [id, identity] : objects_) {
+    NetworkTransform* nt = identity->networkTransform();
+    if (!nt || !nt->clientAuthority || !identity->hasAuthority_ || !nt->DueForSend(t)) continue;
+    TransformSample s = nt->Capture();
+    s.id = id;
+    w.Clear();
+    w.WriteU16(0);
+    w.WriteU8(static_cast<std::uint8_t>(MsgType::OwnerTransform));
+    w.WriteU16(++nt->ownerSequence_);
+    TransformCodec::Write(w, s);
+    w.PatchU16(0, static_cast<std::uint16_t>(w.size() - 2));
+    transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+  }
+}
+
+void NetClient::SendPing() {
+  const double t = now();
+  if (t < nextPing_) return;
+  nextPing_ = t + (rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
+  NetWriter w;
+  w.WriteU16(9);
+  w.WriteU8(static_cast<std::uint8_t>(MsgType::Ping));
+  w.WriteF64(t);
+  transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+}
+
+void NetClient::Shutdown() {
+  std::map<NetId, NetworkIdentity*> objects;
+  objects.swap(objects_);
+  for (auto& [id, identity] : objects) {
+    for (NetworkBehaviour* b : identity->behaviours()) b->OnStopClient();
+    identity->netId_ = kNoNetId;
+    identity->isClient_ = identity->isLocalPlayer_ = identity->hasAuthority_ = false;
+    manager_.world().Destroy(identity->gameObject());
+  }
+  if (transport_ && state_ != State::Closed) {
+    reliable_.Flush(*transport_, server_, Channel::Reliable);
+    transport_->Disconnect(server_);
+    transport_->Flush();
+  }
+  state_ = State::Closed;
+  transport_.reset();
+}
+
+}  // namespace engine::net

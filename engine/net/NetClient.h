@@ -1,0 +1,87 @@
+#pragma once
+// The client side of a network manager (not used by a host's own client,
+// which shares the server's objects): the connection to the server, the
+// copies of the server's objects, and what the client accepts.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/NetReader.h"
+#include "engine/net/NetTypes.h"
+#include "engine/net/PacketWriter.h"
+#include "engine/net/Protocol.h"
+#include "engine/net/RttEstimator.h"
+#include "engine/net/Transport.h"
+
+namespace engine::net {
+
+class NetworkIdentity;
+class NetworkManager;
+
+class NetClient {
+ public:
+  NetClient(NetworkManager& manager, std::unique_ptr<Transport> transport);
+  ~NetClient();
+  NetClient(const NetClient&) = delete;
+  NetClient& operator=(const NetClient&) = delete;
+
+  void Receive();
+  void Send();
+  // One packet from the server. False when it is malformed or breaks the
+  // protocol; the caller then closes the connection.
+  bool HandlePacket(const std::uint8_t* data, std::size_t size);
+
+  bool connected() const { return state_ == State::Connected; }
+  bool closed() const { return state_ == State::Closed; }
+  bool refused() const { return refused_; }
+  const std::string& error() const { return error_; }
+  ConnectionId connectionId() const { return connectionId_; }
+
+  NetworkIdentity* Find(NetId id) const;
+  std::vector<NetworkIdentity*> objects() const;
+  void SendReady();
+  void SendCall(NetworkIdentity& identity, int behaviour, std::uint32_t callId, const NetWriter& args);
+  void Unspawned(NetworkIdentity& identity);
+
+  double networkTime() const;
+  double rtt() const { return rtt_.rtt(); }
+  // Destroys every copy and closes the connection.
+  void Shutdown();
+
+ private:
+  enum class State { Connecting, Handshaking, Connected, Closed };
+  bool HandleMessage(MsgType type, NetReader& r);
+  bool HandleSpawn(NetReader& r);
+  bool HandleDestroy(NetReader& r);
+  bool HandleOwner(NetReader& r);
+  bool HandleState(NetReader& r);
+  bool HandleCall(NetReader& r);
+  bool HandleTransforms(NetReader& r);
+  void Close(const std::string& error);
+  void ApplyFlags(NetworkIdentity& identity, std::uint8_t flags);
+  void SendOwnedTransforms();
+  void SendPing();
+  void Interpolate();
+  double now() const;
+
+  NetworkManager& manager_;
+  std::unique_ptr<Transport> transport_;
+  State state_ = State::Connecting;
+  PeerId server_ = 0;
+  bool refused_ = false;
+  std::string error_;
+  ConnectionId connectionId_ = kNoConnection;
+  std::map<NetId, NetworkIdentity*> objects_;
+  PacketWriter reliable_;
+  RttEstimator rtt_;
+  double welcomeOffset_ = 0;
+  double startedAt_ = 0;
+  double nextPing_ = 0;
+  double nextTransformSend_ = 0;
+  double snapshotOffset_ = 0;  // local time minus server stamp of the newest transforms
+  bool hasSnapshotOffset_ = false;
+};
+
+}  // namespace engine::net

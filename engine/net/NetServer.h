@@ -1,0 +1,98 @@
+#pragma once
+// The server side of a network manager: connections, the spawned objects,
+// what each client is sent, and what the server accepts from clients.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/NetReader.h"
+#include "engine/net/NetTypes.h"
+#include "engine/net/NetWriter.h"
+#include "engine/net/NetworkConnection.h"
+#include "engine/net/Protocol.h"
+#include "engine/net/Transport.h"
+
+namespace engine::net {
+
+class NetworkIdentity;
+class NetworkManager;
+
+class NetServer {
+ public:
+  NetServer(NetworkManager& manager, std::unique_ptr<Transport> transport);
+  ~NetServer();
+  NetServer(const NetServer&) = delete;
+  NetServer& operator=(const NetServer&) = delete;
+
+  void Receive();
+  void Send();
+  // One received packet from a connection. False when it is malformed or
+  // breaks the protocol; the caller then drops the connection.
+  bool HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size);
+
+  // The host's own client.
+  void AddLocalConnection();
+  void RemoveLocalConnection();
+
+  bool Spawn(NetworkIdentity& identity, ConnectionId owner);
+  bool AddPlayer(ConnectionId id, GameObject& player);
+  void DestroyOwnedBy(ConnectionId id);
+  void Unspawned(NetworkIdentity& identity);
+  NetworkIdentity* Find(NetId id) const;
+  std::vector<NetworkIdentity*> objects() const;
+
+  void BroadcastCall(NetworkIdentity& identity, int behaviour, std::uint32_t callId, const NetWriter& args);
+  void QueueLocalCommand(NetworkIdentity& identity, int behaviour, std::uint32_t callId, const NetWriter& args);
+
+  NetworkConnection* connection(ConnectionId id) const;
+  std::vector<NetworkConnection*> connections() const;
+  // Closes a connection at the next safe point, with a log line saying why.
+  void Drop(ConnectionId id, const std::string& reason);
+  std::uint16_t port() const { return transport_ ? transport_->port() : 0; }
+  Transport* transport() const { return transport_.get(); }
+  // Disconnects everyone and destroys every spawned object.
+  void Shutdown();
+
+ private:
+  bool HandleMessage(NetworkConnection& c, MsgType type, NetReader& r);
+  bool HandleHello(NetworkConnection& c, NetReader& r);
+  void HandleReady(NetworkConnection& c);
+  bool HandleCall(NetworkConnection& c, NetReader& r);
+  bool HandleOwnerTransform(NetworkConnection& c, NetReader& r);
+  void Refuse(NetworkConnection& c, const std::string& reason);
+  void CloseMarked();
+  void SendSpawnNow(NetworkIdentity& identity);
+  void WriteSpawn(NetworkConnection& c, NetworkIdentity& identity, const NetWriter& states);
+  void WriteStates(NetworkIdentity& identity, NetWriter& out);
+  std::uint8_t FlagsFor(const NetworkConnection& c, const NetworkIdentity& identity) const;
+  void SetHostFlags(NetworkIdentity& identity);
+  void SendDeltas();
+  void SendTransforms();
+  void SendPings();
+  void SendUnreliable(NetworkConnection& c, const NetWriter& packet);
+  void DispatchLocalCall(NetReader& r);
+  double now() const;
+
+  NetworkManager& manager_;
+  std::unique_ptr<Transport> transport_;
+  std::map<ConnectionId, std::unique_ptr<NetworkConnection>> connections_;
+  std::unordered_map<PeerId, ConnectionId> peers_;
+  struct Closing {
+    ConnectionId id;
+    bool transportGone;
+  };
+  std::vector<Closing> closing_;
+  ConnectionId nextConnection_ = 1;
+  std::map<NetId, NetworkIdentity*> objects_;
+  std::vector<NetId> pendingSpawns_;
+  NetId nextNetId_ = 1;
+  std::vector<std::vector<std::uint8_t>> localCommands_;  // framed messages from the host's client
+  std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
+  double nextTransformSend_ = 0;
+  NetWriter scratch_;
+};
+
+}  // namespace engine::net

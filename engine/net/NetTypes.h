@@ -1,0 +1,42 @@
+#pragma once
+// Identifiers, channels and the limits every decoder enforces.
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::net {
+
+// Network id of a spawned object; 0 means "no object" on the wire.
+using NetId = std::uint32_t;
+inline constexpr NetId kNoNetId = 0;
+
+// A client's connection as the server knows it. The host's own client is 0.
+using ConnectionId = std::uint32_t;
+inline constexpr ConnectionId kLocalConnection = 0;
+inline constexpr ConnectionId kNoConnection = 0xFFFFFFFFu;
+
+// Peer of a transport (the transport's own numbering).
+using PeerId = std::uint32_t;
+
+enum class Channel : std::uint8_t {
+  Reliable = 0,    // ordered, never lost: handshake, spawns, fields, commands, calls
+  Unreliable = 1,  // may be lost or reordered: transforms and pings
+};
+inline constexpr int kChannelCount = 2;
+
+// Raised on any change to the wire format; a peer of another version is refused.
+inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolMagic = 0x564E5254;  // "TRNV"
+
+inline constexpr std::uint16_t kDefaultPort = 7777;
+
+// Limits on what a peer may make us allocate or process.
+inline constexpr std::size_t kMaxTextBytes = 4096;        // one text value
+inline constexpr std::size_t kMaxListEntries = 256;       // one list of text
+inline constexpr std::size_t kMaxPacketBytes = 256 * 1024;  // one received packet
+inline constexpr std::size_t kMaxMessageBytes = 65535;    // one framed message
+inline constexpr std::size_t kUnreliablePacketBytes = 1200;  // stays below the path MTU
+inline constexpr int kMaxMessagesPerFrame = 4096;         // per connection; more is flooding
+inline constexpr int kMaxBehavioursPerObject = 32;
+inline constexpr int kMaxSyncFields = 64;
+
+}  // namespace engine::net

@@ -1,0 +1,83 @@
+#include "engine/net/NetWriter.h"
+
+#include <cstring>
+
+namespace engine::net {
+
+std::uint8_t* NetWriter::Grow(std::size_t n) {
+  bitsUsed_ = 0;
+  const std::size_t at = buf_.size();
+  buf_.resize(at + n);
+  return buf_.data() + at;
+}
+
+void NetWriter::WriteU8(std::uint8_t v) { *Grow(1) = v; }
+
+void NetWriter::WriteU16(std::uint16_t v) {
+  std::uint8_t* p = Grow(2);
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void NetWriter::WriteU32(std::uint32_t v) {
+  std::uint8_t* p = Grow(4);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void NetWriter::WriteU64(std::uint64_t v) {
+  std::uint8_t* p = Grow(8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void NetWriter::WriteF32(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  WriteU32(bits);
+}
+
+void NetWriter::WriteF64(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  WriteU64(bits);
+}
+
+void NetWriter::WriteVarU32(std::uint32_t v) {
+  while (v >= 0x80) {
+    WriteU8(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  WriteU8(static_cast<std::uint8_t>(v));
+}
+
+void NetWriter::WriteText(std::string_view text) {
+  WriteVarU32(static_cast<std::uint32_t>(text.size()));
+  WriteBytes(text.data(), text.size());
+}
+
+void NetWriter::WriteBytes(const void* data, std::size_t size) {
+  if (size == 0) {
+    bitsUsed_ = 0;
+    return;
+  }
+  std::memcpy(Grow(size), data, size);
+}
+
+void NetWriter::WriteBits(std::uint32_t value, int count) {
+  for (int done = 0; done < count;) {
+    if (bitsUsed_ == 0) buf_.push_back(0);
+    const int room = 8 - bitsUsed_;
+    const int take = count - done < room ? count - done : room;
+    const std::uint32_t chunk = (value >> done) & ((1u << take) - 1u);
+    buf_.back() = static_cast<std::uint8_t>(buf_.back() | (chunk << bitsUsed_));
+    bitsUsed_ = (bitsUsed_ + take) & 7;
+    done += take;
+  }
+}
+
+void NetWriter::PatchU16(std::size_t offset, std::uint16_t v) {
+  if (offset + 2 > buf_.size()) return;
+  buf_[offset] = static_cast<std::uint8_t>(v);
+  buf_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+}  // namespace engine::net

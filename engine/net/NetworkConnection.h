@@ -1,0 +1,43 @@
+#pragma once
+// A client's connection, as the server keeps it.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/net/NetTypes.h"
+#include "engine/net/PacketWriter.h"
+#include "engine/net/RttEstimator.h"
+
+namespace engine::net {
+
+class NetworkConnection {
+ public:
+  ConnectionId id() const { return id_; }
+  // The host's own client, inside the server's process.
+  bool isLocal() const { return local_; }
+  // Passed the version handshake.
+  bool isAuthenticated() const { return authenticated_; }
+  // Asked for the world: it receives every object and every call.
+  bool isReady() const { return ready_; }
+  const std::string& address() const { return address_; }
+  // Smoothed two-way delay to this client, seconds (0 for the host's own client).
+  double rtt() const { return rtt_.rtt(); }
+  GameObject* player() const { return player_.get(); }
+
+ private:
+  friend class NetServer;
+  ConnectionId id_ = 0;
+  PeerId peer_ = 0;
+  bool local_ = false;
+  bool authenticated_ = false;
+  bool ready_ = false;
+  std::string address_;
+  Handle<GameObject> player_;
+  RttEstimator rtt_;
+  double openedAt_ = 0;
+  double nextPing_ = 0;
+  int messagesThisFrame_ = 0;
+  PacketWriter reliable_;
+};
+
+}  // namespace engine::net

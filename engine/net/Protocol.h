@@ -1,0 +1,31 @@
+#pragma once
+// Message types. A packet is a run of framed messages:
+//   u16 length of the body, then the body: u8 type, then the fields below.
+// Transforms and OwnerTransform travel alone on the unreliable channel,
+// everything else on the reliable one.
+#include <cstdint>
+
+namespace engine::net {
+
+enum class MsgType : std::uint8_t {
+  Hello = 1,           // c->s: u32 magic, u32 protocol version
+  Welcome = 2,         // s->c: u32 connection id, f64 server time
+  Refuse = 3,          // s->c: text reason (the client shows it)
+  Ready = 4,           // c->s: send me every object and my player
+  Spawn = 5,           // s->c: u32 id, u32 template, u8 flags, 3 f32 position, 4 f32 rotation,
+                       //       u8 behaviour count, then per behaviour u16 length + full state
+  Destroy = 6,         // s->c: u32 id
+  Owner = 7,           // s->c: u32 id, u8 flags
+  State = 8,           // s->c: u32 id, u8 behaviour, u16 length + delta
+  Call = 9,            // both: u32 id, u8 behaviour, u32 call id, arguments to the end
+  Transforms = 10,     // s->c: f64 server time, varint count, packed entries (TransformCodec)
+  OwnerTransform = 11, // c->s: u16 sequence, one packed entry
+  Ping = 12,           // both: f64 sender time
+  Pong = 13,           // both: f64 echoed time, f64 responder time
+};
+
+// Spawn and Owner flags.
+inline constexpr std::uint8_t kFlagOwned = 1;        // this client owns the object
+inline constexpr std::uint8_t kFlagLocalPlayer = 2;  // it is this client's player
+
+}  // namespace engine::net
