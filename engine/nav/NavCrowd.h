@@ -1,0 +1,72 @@
+#pragma once
+// Moves the NavAgents of one world over its navigation mesh (DetourCrowd),
+// once per frame at the start of the frame, so the frame's updates see
+// where the agents are now. Agents find it with world.Get<NavCrowd>().
+//
+//   auto mesh = cache.LoadOrBuild(input, settings);
+//   world.Emplace<NavCrowd>(world, mesh);
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/WorldSystem.h"
+#include "engine/nav/NavMesh.h"
+
+class dtCrowd;
+
+namespace engine {
+
+class NavAgent;
+class World;
+
+struct NavCrowdSettings {
+  int maxAgents = 256;
+  float maxAgentRadius = 4;  // the widest agent (vehicles)
+};
+
+class NavCrowd : public WorldSystem {
+ public:
+  NavCrowd(World& world, std::shared_ptr<NavMesh> mesh, NavCrowdSettings settings = {});
+  ~NavCrowd() override;
+  NavCrowd(const NavCrowd&) = delete;
+  NavCrowd& operator=(const NavCrowd&) = delete;
+
+  // A new map: agents are placed again on the new mesh.
+  void SetNavMesh(std::shared_ptr<NavMesh> mesh);
+  NavMesh* navMesh() const { return mesh_.get(); }
+
+  // The true ground height under (x, z), when known (the terrain): agents
+  // stand on it instead of on the mesh's approximation of it.
+  using GroundHeight = std::function<std::optional<float>(float x, float z)>;
+  void SetGroundHeight(GroundHeight ground) { ground_ = std::move(ground); }
+
+  void OnFrameBegin(World& world) override;
+  void Update(float dt);
+
+  // Used by NavAgent.
+  void Add(NavAgent& agent);
+  void Remove(NavAgent& agent);
+  bool Place(NavAgent& agent, const Vec3& position);
+  bool RequestTarget(NavAgent& agent, const Vec3& target, Vec3* placed);
+  void ResetTarget(NavAgent& agent);
+  void ApplyParameters(NavAgent& agent);
+  Vec3 Velocity(const NavAgent& agent) const;
+  Vec3 Position(const NavAgent& agent) const;
+  bool Valid(const NavAgent& agent) const;
+  int agentCount() const { return static_cast<int>(agents_.size()); }
+
+ private:
+  void Rebuild();
+  void Halt(NavAgent& agent);
+  Vec3 Surface(const float* meshPoint) const;
+
+  World& world_;
+  std::shared_ptr<NavMesh> mesh_;
+  NavCrowdSettings settings_;
+  dtCrowd* crowd_ = nullptr;
+  std::vector<NavAgent*> agents_;
+  GroundHeight ground_;
+};
+
+}  // namespace engine
