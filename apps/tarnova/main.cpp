@@ -2,10 +2,39 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
+#ifdef TARNOVA_WITH_CLIENT
+#include "engine/render/tools/ScreenshotTool.h"
+#endif
 
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA"};
+#ifdef TARNOVA_WITH_CLIENT
+  // One frame of a map or an interface screen into a PNG, then exit.
+  engine::render::ScreenshotOptions shot;
+  std::string shotAt, shotLook;
+  app.add_option("--screenshot", shot.file, "Render one frame into this PNG file and exit");
+  app.add_option("--map", shot.mapId, "Map id for --screenshot");
+  app.add_option("--at", shotAt, "Camera position x,y,z for --screenshot");
+  app.add_option("--look", shotLook, "Camera yaw,pitch in degrees for --screenshot");
+  app.add_option("--screen", shot.screen, "Interface screen to draw for --screenshot");
+  app.add_option("--soldiers", shot.soldiers, "Soldier models to stand in view for --screenshot");
+  app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)");
+#endif
   CLI11_PARSE(app, argc, argv);
+#ifdef TARNOVA_WITH_CLIENT
+  if (!shot.file.empty()) {
+    if (!shotAt.empty() && !(shot.at = engine::render::ScreenshotTool::ParseVec3(shotAt))) {
+      engine::Log::Error("tarnova: --at wants x,y,z");
+      return 2;
+    }
+    if (!shotLook.empty() && !(shot.look = engine::render::ScreenshotTool::ParseVec2(shotLook))) {
+      engine::Log::Error("tarnova: --look wants yaw,pitch");
+      return 2;
+    }
+    shot.height = shot.width * 9 / 16;
+    return engine::render::ScreenshotTool::Run(shot);
+  }
+#endif
   engine::Log::Info("tarnova: the client is not built yet");
   return 0;
 }

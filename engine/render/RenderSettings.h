@@ -16,7 +16,7 @@ struct RenderSettings {
   float fogStart = 80;
   float fogEnd = 600;
   bool shadows = true;         // the player's shadow setting
-  float shadowDistance = 60;   // metres in front of the camera that get shadows
+  float shadowDistance = 80;   // metres in front of the camera that get shadows
   int shadowMapSize = 2048;
 };
 

@@ -56,6 +56,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   if (!r->sprite_) return nullptr;
   r->sprites_ = std::make_unique<SpriteBatch>();
   r->white_ = Sprites::White();
+  r->dot_ = Sprites::Dot();
   glGenVertexArrays(1, &r->emptyVao_);
   r->lit_->Use();
   r->lit_->Set("uTexture", 0);
@@ -211,7 +212,7 @@ void Renderer::GatherSprites(World& world, const Camera& camera, const Vec3& eye
     if (!s->enabled() || !camera.Sees(s->gameObject().layer())) continue;
     SpriteQuad q;
     q.colour = s->colour;
-    q.texture = s->sprite ? s->sprite.get() : Sprites::Dot().get();
+    q.texture = s->sprite ? s->sprite.get() : dot_.get();
     q.additive = s->additive;
     q.depthTest = s->depthTest;
     const Vec3 p = s->transform().position();
@@ -235,7 +236,7 @@ void Renderer::GatherSprites(World& world, const Camera& camera, const Vec3& eye
   }
   for (ParticleEffect* e : world.FindComponents<ParticleEffect>()) {
     if (!e->enabled() || !camera.Sees(e->gameObject().layer())) continue;
-    const Texture* tex = e->settings.texture ? e->settings.texture.get() : Sprites::Dot().get();
+    const Texture* tex = e->settings.texture ? e->settings.texture.get() : dot_.get();
     for (const Particle& p : e->particles()) {
       SpriteQuad q;
       q.colour = e->ColourOf(p);
@@ -341,7 +342,9 @@ void Renderer::RenderCamera(World& world, Camera& camera, int screenWidth, int s
     sky_->Set("uToSun", -sun.direction);
     sky_->Set("uSunColour", sun.colour);
     glBindVertexArray(emptyVao_);
+    glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

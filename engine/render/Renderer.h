@@ -78,7 +78,7 @@ class Renderer {
   std::unique_ptr<Shader> lit_, depth_, sky_, sprite_;
   std::unique_ptr<ShadowMap> shadowMap_;
   std::unique_ptr<SpriteBatch> sprites_;
-  std::shared_ptr<Texture> white_;
+  std::shared_ptr<Texture> white_, dot_;
   unsigned emptyVao_ = 0;
   StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_, casters_;

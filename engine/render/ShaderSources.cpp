@@ -108,7 +108,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane
 }
 )";
 
@@ -126,7 +126,7 @@ void main() {
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   vec3 c;
-  if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.6));
+  if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.45));
   else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
   c += uSunColour * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.15);

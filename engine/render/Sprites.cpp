@@ -7,7 +7,15 @@ namespace engine::render {
 
 namespace {
 
-TexturePtr g_dot, g_hole, g_white, g_arrow;
+std::weak_ptr<Texture> g_dot, g_hole, g_white, g_arrow;
+
+template <class Make>
+TexturePtr Cached(std::weak_ptr<Texture>& slot, Make make) {
+  if (TexturePtr t = slot.lock()) return t;
+  TexturePtr t = make();
+  slot = t;
+  return t;
+}
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
@@ -56,36 +64,25 @@ Image Sprites::ArrowImage(int size) {
   return img;
 }
 
-const TexturePtr& Sprites::Dot() {
-  if (!g_dot) g_dot = std::make_shared<Texture>(DotImage(64), TextureOptions{true, true, false});
-  return g_dot;
+TexturePtr Sprites::Dot() {
+  return Cached(g_dot, [] { return std::make_shared<Texture>(DotImage(64), TextureOptions{true, true, false}); });
 }
 
-const TexturePtr& Sprites::Hole() {
-  if (!g_hole) g_hole = std::make_shared<Texture>(HoleImage(32), TextureOptions{true, true, false});
-  return g_hole;
+TexturePtr Sprites::Hole() {
+  return Cached(g_hole, [] { return std::make_shared<Texture>(HoleImage(32), TextureOptions{true, true, false}); });
 }
 
-const TexturePtr& Sprites::White() {
-  if (!g_white) {
+TexturePtr Sprites::White() {
+  return Cached(g_white, [] {
     Image img(2, 2);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x) img.Set(x, y, {255, 255, 255, 255});
-    g_white = std::make_shared<Texture>(img, TextureOptions{false, false, true});
-  }
-  return g_white;
+    return std::make_shared<Texture>(img, TextureOptions{false, false, true});
+  });
 }
 
-const TexturePtr& Sprites::Arrow() {
-  if (!g_arrow) g_arrow = std::make_shared<Texture>(ArrowImage(64), TextureOptions{true, true, false});
-  return g_arrow;
-}
-
-void Sprites::ReleaseAll() {
-  g_dot.reset();
-  g_hole.reset();
-  g_white.reset();
-  g_arrow.reset();
+TexturePtr Sprites::Arrow() {
+  return Cached(g_arrow, [] { return std::make_shared<Texture>(ArrowImage(64), TextureOptions{true, true, false}); });
 }
 
 }  // namespace engine::render

@@ -12,12 +12,12 @@ class Sprites {
   static Image HoleImage(int size);
   static Image ArrowImage(int size);
 
-  // Shared textures; they live until ReleaseAll (call before the context goes).
-  static const TexturePtr& Dot();
-  static const TexturePtr& Hole();
-  static const TexturePtr& White();
-  static const TexturePtr& Arrow();
-  static void ReleaseAll();
+  // Shared while anything holds them, so none outlives the GL context that
+  // made it as long as the holders (materials, sprites) go first.
+  static TexturePtr Dot();
+  static TexturePtr Hole();
+  static TexturePtr White();
+  static TexturePtr Arrow();
 };
 
 }  // namespace engine::render

@@ -30,10 +30,7 @@ class RenderTest : public GlTest {
     sun.transform().SetEulerAngles({50, 30, 0});
     sun.AddComponent<Light>();
   }
-  void TearDown() override {
-    renderer.reset();
-    Sprites::ReleaseAll();
-  }
+  void TearDown() override { renderer.reset(); }
 
   MeshRenderer& AddBox(const Vec3& at, const Vec4& colour, int layer = 0) {
     GameObject& o = world.CreateObject("Box");
