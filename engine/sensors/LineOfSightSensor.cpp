@@ -1,0 +1,121 @@
+#include "engine/sensors/LineOfSightSensor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/sensors/SensorOrder.h"
+
+namespace engine {
+
+std::vector<GameObject*> LineOfSightSensor::Detected() const {
+  std::vector<GameObject*> out;
+  if (!isActiveAndEnabled()) return out;
+  for (const auto& h : detected_)
+    if (GameObject* o = h.get()) out.push_back(o);
+  return out;
+}
+
+bool LineOfSightSensor::IsDetected(const GameObject& object) const {
+  if (!isActiveAndEnabled()) return false;
+  return std::any_of(detected_.begin(), detected_.end(), [&](const Handle<GameObject>& h) { return h.get() == &object; });
+}
+
+void LineOfSightSensor::OnDisable() {
+  candidates_.clear();
+  detected_.clear();
+  cursor_ = 0;
+  sinceCandidates_ = 1e9f;
+}
+
+bool LineOfSightSensor::InView(const Collider& c, const Vec3& from, const Vec3& forward) const {
+  const Vec3 to = c.bounds().center() - from;
+  const float d = glm::length(to);
+  if (d > maxDistance) return false;
+  if (fieldOfView <= 0 || fieldOfView >= 360 || d < 1e-4f) return true;
+  return glm::dot(to / d, forward) >= std::cos(fieldOfView * 0.5f * math::kDeg2Rad);
+}
+
+bool LineOfSightSensor::LineClear(const Collider& c, const Vec3& from) const {
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
+  if (!physics) return false;
+  const Vec3 to = c.bounds().center() - from;
+  const float d = glm::length(to);
+  if (d < 1e-4f) return true;
+  RayQuery q;
+  q.origin = from;
+  q.direction = to / d;
+  q.maxDistance = d;
+  q.mask = blocksLineOfSight;
+  q.ignoreHierarchy = ignoreOwnHierarchy ? transform().root() : nullptr;
+  RaycastHit hit;
+  if (!physics->Raycast(q, &hit)) return true;
+  // Meeting another part of the same object (a soldier's chest before its head) still sees it.
+  return hit.collider == &c || hit.object->transform().root() == c.transform().root();
+}
+
+void LineOfSightSensor::RefreshCandidates() {
+  sinceCandidates_ = 0;
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
+  if (!physics || !(maxDistance > 0)) {
+    candidates_.clear();
+    return;
+  }
+  const Vec3 from = transform().position();
+  const Vec3 forward = transform().forward();
+  std::vector<Collider*> near = physics->CollidersNear(from, maxDistance, detectsOnLayers);
+  Transform* root = ignoreOwnHierarchy ? transform().root() : nullptr;
+  std::vector<Candidate> next;
+  next.reserve(near.size());
+  for (Collider* c : near) {
+    if (sensors_internal::InHierarchy(c->transform(), root) || !InView(*c, from, forward)) continue;
+    Candidate cand{c};
+    // Keep what is known about candidates that stay.
+    for (const Candidate& old : candidates_)
+      if (old.collider.get() == c) {
+        cand = old;
+        break;
+      }
+    next.push_back(cand);
+  }
+  candidates_ = std::move(next);
+  if (cursor_ >= candidates_.size()) cursor_ = 0;
+}
+
+void LineOfSightSensor::OnUpdate() {
+  sinceCandidates_ += world().time().deltaTime;
+  if (sinceCandidates_ >= candidateInterval) RefreshCandidates();
+  std::erase_if(candidates_, [](const Candidate& c) { return !c.collider; });
+  if (candidates_.empty()) {
+    detected_.clear();
+    return;
+  }
+  const Vec3 from = transform().position();
+  int budget = std::max(raysPerFrame, 1);
+  for (Candidate& c : candidates_) {
+    if (budget == 0) break;
+    if (c.tested) continue;
+    c.visible = LineClear(*c.collider, from);
+    c.tested = true;
+    --budget;
+  }
+  for (size_t n = 0; budget > 0 && n < candidates_.size(); ++n) {
+    if (cursor_ >= candidates_.size()) cursor_ = 0;
+    Candidate& c = candidates_[cursor_++];
+    c.visible = LineClear(*c.collider, from);
+    --budget;
+  }
+  Publish();
+}
+
+void LineOfSightSensor::Publish() {
+  std::vector<Collider*> seen;
+  for (const Candidate& c : candidates_)
+    if (c.visible && c.collider) seen.push_back(c.collider.get());
+  detected_ = sensors_internal::NearestObjects(transform().position(), seen);
+}
+
+}  // namespace engine

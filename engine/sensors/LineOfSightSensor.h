@@ -1,0 +1,59 @@
+#pragma once
+// Reports the objects it can see: colliders on the detected layers within
+// `maxDistance` (and inside the field of view, when one is set) whose
+// centre a ray from the sensor reaches without first meeting something of
+// another object. Nearest first, each object once.
+//
+// Cost and refresh rate: the candidates in range are gathered every
+// `candidateInterval` seconds from the physics broad phase (no ray); then at
+// most `raysPerFrame` candidates get a fresh line test each frame, new
+// candidates first, the others in turn. With N candidates every line is
+// re-tested at least every ceil(N / raysPerFrame) frames.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+
+class LineOfSightSensor : public Component {
+ public:
+  float maxDistance = 50;
+  float fieldOfView = 0;  // degrees, full cone around the forward axis; 0 or 360+: all round
+  LayerMask detectsOnLayers = Layers::kAll;
+  LayerMask blocksLineOfSight = Layers::kAll;  // what the sight lines stop at
+  float candidateInterval = 0.1f;  // seconds
+  int raysPerFrame = 4;
+  bool ignoreOwnHierarchy = true;
+
+  void SetMaxDistance(float d) { maxDistance = d; }
+  std::vector<GameObject*> Detected() const;
+  bool IsDetected(const GameObject& object) const;
+  int candidateCount() const { return static_cast<int>(candidates_.size()); }
+
+  void OnDisable() override;
+  void OnUpdate() override;
+
+ private:
+  struct Candidate {
+    Handle<Collider> collider;
+    bool tested = false;
+    bool visible = false;
+  };
+  void RefreshCandidates();
+  bool InView(const Collider& c, const Vec3& from, const Vec3& forward) const;
+  bool LineClear(const Collider& c, const Vec3& from) const;
+  void Publish();
+
+  std::vector<Candidate> candidates_;
+  std::vector<Handle<GameObject>> detected_;
+  size_t cursor_ = 0;
+  float sinceCandidates_ = 1e9f;
+};
+
+}  // namespace engine
