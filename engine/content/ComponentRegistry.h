@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/FieldReader.h"
@@ -41,12 +42,18 @@ class ComponentRegistry {
     return Add(std::move(typeName), [] { return std::make_unique<T>(); }, std::move(r));
   }
   bool Add(std::string typeName, Factory make, Reader read);
+  // A type this program knows of but does not run (a headless server skips
+  // rendering components): content may name it, its fields are not read and
+  // instances get no such component.
+  void Ignore(std::string typeName) { ignored_.insert(std::move(typeName)); }
+  bool IsIgnored(std::string_view typeName) const { return ignored_.count(std::string(typeName)) > 0; }
 
   const Entry* Find(std::string_view typeName) const;
   std::vector<std::string> TypeNames() const;  // sorted
 
  private:
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_set<std::string> ignored_;
 };
 
 }  // namespace engine::content

@@ -265,6 +265,7 @@ std::vector<FieldReader> FieldReader::Objects(std::string_view field) {
     std::string name = std::string(field) + "[" + std::to_string(i) + "]";
     auto n = e.find("name");
     if (n != e.end() && n->is_string()) name = n->get<std::string>();
+    if (!object_.empty()) name = object_ + "/" + name;
     out.push_back(FieldReader(shared_, e, name));
   }
   return out;

@@ -71,7 +71,7 @@ class FieldReader {
   // A nested object, read through its own reader (errors are shared).
   std::optional<FieldReader> Object(std::string_view field, bool required = true);
   // A list of objects. Each element's "name" field (when present) names the
-  // element in messages, else "field[i]".
+  // element in messages, else "field[i]", below this reader's object name.
   std::vector<FieldReader> Objects(std::string_view field);
 
   // References to other objects of the same template by path, to their

@@ -170,6 +170,7 @@ bool TemplateLibrary::CheckNode(const TemplateNode& node, const Template& owner,
   }
   for (const ComponentSpec& spec : node.components) {
     const ComponentRegistry::Entry* entry = registry_->Find(spec.type);
+    if (!entry && registry_->IsIgnored(spec.type)) continue;
     if (!entry) {
       if (error) *error = ContentError{owner.file, node.path, "components", "unknown component type '" + spec.type + "'"};
       return false;
@@ -223,7 +224,7 @@ void TemplateLibrary::AddComponents(const TemplateNode& node, const Template& ow
                                     GameObject* instanceRoot, std::vector<Pending>& pending) const {
   for (const ComponentSpec& spec : node.components) {
     const ComponentRegistry::Entry* entry = registry_->Find(spec.type);
-    if (!entry) continue;  // Check() refuses such content; a library may skip it
+    if (!entry) continue;  // ignored here (Check() refuses types nobody knows)
     Component& c = object.AddComponent(entry->make());
     if (!spec.enabled) c.SetEnabled(false);
     pending.push_back({&c, &spec, &owner, instanceRoot, node.path});

@@ -11,7 +11,7 @@
 namespace engine::anim {
 namespace {
 
-const AnimationLibrary& Library() {
+AnimationLibrary& Library() {
   static AnimationLibrary lib = [] {
     AnimationLibrary l;
     content::ContentError error;
@@ -118,6 +118,36 @@ TEST(SoldierController, ShotgunReloadLoopsOncePerShell) {
   for (int i = 0; i < 40; ++i) world.Step(0.02f);
   EXPECT_EQ(animator.CurrentStateName(actions), "Idle");
   EXPECT_EQ(shells, 3);
+}
+
+}  // namespace
+}  // namespace engine::anim
+
+#include "engine/content/TemplateLibrary.h"
+
+namespace engine::anim {
+namespace {
+
+TEST(Animator, TemplateTakesItsControllerFromTheWorldsLibrary) {
+  content::ComponentRegistry registry;
+  Animator::Register(registry);
+  content::TemplateLibrary templates(registry);
+  content::ContentError error;
+  ASSERT_TRUE(templates.Add(R"({"root": {"name": "Body", "components": [
+      {"type": "Animator", "controller": "Soldier", "overrideSet": "pistol"}]}})", "Body.json", &error))
+      << error.ToString();
+  ASSERT_TRUE(templates.Check(&error)) << error.ToString();
+  World world;
+  world.Set<AnimationLibrary>(&Library());
+  GameObject* body = templates.Instantiate("Body", world);
+  ASSERT_NE(body, nullptr);
+  Animator* a = body->GetComponent<Animator>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->animatedObject(), body);
+  EXPECT_EQ(a->CurrentClipName(a->LayerIndex("Actions")), "Pistol_Idle");
+  a->SetBool("Running", true);
+  for (int i = 0; i < 20; ++i) world.Step(0.02f);
+  EXPECT_EQ(a->CurrentClipName(a->LayerIndex("Actions")), "Pistol_Run");
 }
 
 }  // namespace

@@ -137,3 +137,25 @@ TEST(TemplateLibrary, UnknownNameIsLoggedNotFatal) {
 
 }  // namespace
 }  // namespace engine::content
+
+namespace engine::content {
+namespace {
+
+// A headless program knows rendering types by name only: content naming them
+// still loads, and instances simply lack them.
+TEST(TemplateLibrary, IgnoredTypesLoadWithoutBeingCreated) {
+  ComponentRegistry registry = Registry();
+  registry.Ignore("MeshRenderer");
+  TemplateLibrary lib(registry);
+  ContentError error;
+  ASSERT_TRUE(lib.Add(R"({"root": {"name": "Crate", "components": [
+      {"type": "MeshRenderer", "mesh": "crate"}, {"type": "Marker"}]}})", "Crate.json", &error));
+  ASSERT_TRUE(lib.Check(&error)) << error.ToString();
+  World world;
+  GameObject* crate = lib.Instantiate("Crate", world);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->components().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::content
