@@ -1,13 +1,29 @@
 // The game: menu, host and client.
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "game/persistence/PrefsCommand.h"
 #ifdef TARNOVA_WITH_CLIENT
 #include "engine/render/tools/ScreenshotTool.h"
 #endif
 
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA"};
+  // Inspect and repair the player data store without opening a window.
+  game::PrefsCommandArgs prefsArgs;
+  CLI::App* prefs = app.add_subcommand("prefs", "Print the player data store as JSON, or change one key");
+  prefs->add_option("--data-dir", prefsArgs.dataDir, "Folder of the player data files");
+  CLI::App* prefsSet = prefs->add_subcommand("set", "Store one value: set int|float|string KEY VALUE")->fallthrough();
+  prefsSet->add_option("kind", prefsArgs.kind)->required()->check(CLI::IsMember({"int", "float", "string"}));
+  prefsSet->add_option("key", prefsArgs.key)->required();
+  prefsSet->add_option("value", prefsArgs.value)->required();
+  CLI::App* prefsRemove = prefs->add_subcommand("remove", "Remove one key: remove KIND KEY")->fallthrough();
+  prefsRemove->add_option("kind", prefsArgs.kind)
+      ->required()
+      ->check(CLI::IsMember({"int", "float", "string", "intlist", "floatlist", "stringlist"}));
+  prefsRemove->add_option("key", prefsArgs.key)->required();
 #ifdef TARNOVA_WITH_CLIENT
   // One frame of a map or an interface screen into a PNG, then exit.
   engine::render::ScreenshotOptions shot;
@@ -21,6 +37,14 @@ int main(int argc, char** argv) {
   app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)");
 #endif
   CLI11_PARSE(app, argc, argv);
+  if (*prefs) {
+    using Action = game::PrefsCommandArgs::Action;
+    prefsArgs.action = *prefsSet ? Action::Set : *prefsRemove ? Action::Remove : Action::Show;
+    engine::Settings settings;
+    std::string settingsError;
+    if (!settings.Load("", &settingsError)) engine::Log::Warning(settingsError);
+    return game::PrefsCommand::Run(prefsArgs, &settings, std::cout);
+  }
 #ifdef TARNOVA_WITH_CLIENT
   if (!shot.file.empty()) {
     if (!shotAt.empty() && !(shot.at = engine::render::ScreenshotTool::ParseVec3(shotAt))) {
