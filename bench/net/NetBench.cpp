@@ -1,0 +1,135 @@
+// Cost of the soldier record on the wire, and what one client receives
+// while 62 soldiers move and turn (ENet on 127.0.0.1, headers included).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "bench/support/BenchMain.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetServer.h"
+#include "tests/support/NetFixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::net;
+using netfixture::FixturePlayer;
+
+// Encode plus decode of a full player state (the first sight of a soldier).
+void FullState(benchmark::State& state) {
+  World world;
+  auto& source = world.CreateObject("a").AddComponent<FixturePlayer>();
+  auto& target = world.CreateObject("b").AddComponent<FixturePlayer>();
+  source.FillTypical();
+  source.newGun = "mp5";
+  NetWriter w;
+  for (auto _ : state) {
+    w.Clear();
+    source.WriteFullState(w);
+    NetReader r(w.bytes());
+    benchmark::DoNotOptimize(target.ReadFullState(r));
+  }
+  state.counters["bytes"] = static_cast<double>(w.size());
+}
+
+// Encode plus decode of a typical delta: two fields changed.
+void Delta(benchmark::State& state) {
+  World world;
+  auto& source = world.CreateObject("a").AddComponent<FixturePlayer>();
+  auto& target = world.CreateObject("b").AddComponent<FixturePlayer>();
+  source.FillTypical();
+  NetWriter w;
+  double health = 50;
+  for (auto _ : state) {
+    health = health > 90 ? 10 : health + 1;
+    source.health = health;
+    source.kills += 1;
+    w.Clear();
+    source.WriteDelta(w);
+    source.ClearDirty();
+    NetReader r(w.bytes());
+    benchmark::DoNotOptimize(target.ReadDelta(r));
+  }
+  state.counters["bytes"] = static_cast<double>(w.size());
+}
+
+// A dedicated server with 62 soldiers that all move and turn every frame;
+// one of them is the measured client's own. Reports the server's outgoing
+// kilobytes per second to that client at 30 transform updates a second.
+void ClientBandwidth62(benchmark::State& state) {
+  LogCapture log;
+  log.Silence();
+  WorldConfig hostConfig;
+  hostConfig.name = "server";
+  World server(hostConfig);
+  auto& serverNet = server.CreateObject("Network").AddComponent<NetworkManager>();
+  netfixture::RegisterTemplates(serverNet);
+  serverNet.playerTemplate = "Player";
+  serverNet.networkPort = 0;
+  serverNet.listenAddress = "127.0.0.1";
+  if (!serverNet.StartServer()) {
+    state.SkipWithError("server did not start");
+    return;
+  }
+  WorldConfig clientConfig;
+  clientConfig.name = "client";
+  World client(clientConfig);
+  auto& clientNet = client.CreateObject("Network").AddComponent<NetworkManager>();
+  netfixture::RegisterTemplates(clientNet);
+  clientNet.networkAddress = "127.0.0.1";
+  clientNet.networkPort = serverNet.boundPort();
+  clientNet.StartClient();
+
+  // 11 other players and 50 bots, all soldiers (position, body yaw, camera pitch).
+  std::vector<GameObject*> soldiers;
+  for (int i = 0; i < 61; ++i) {
+    GameObject* s = serverNet.Instantiate("Player", Vec3(static_cast<float>(i), 0, 0));
+    serverNet.Spawn(*s);
+    soldiers.push_back(s);
+  }
+  const float dt = 1.0f / 60;
+  auto move = [](GameObject& o, double t, int i) {
+    const float phase = static_cast<float>(t) + static_cast<float>(i);
+    o.transform().SetPosition(Vec3(40 * std::sin(phase * 0.3f), 1.5f, 40 * std::cos(phase * 0.2f)));
+    o.transform().SetEulerAngles(Vec3(0, std::fmod(phase * 90.0f, 360.0f), 0));
+    o.transform().Find("cameraHold")->SetLocalEulerAngles(Vec3(20 * std::sin(phase), 0, 0));
+  };
+  GameObject* own = nullptr;
+  auto step = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      for (std::size_t i = 0; i < soldiers.size(); ++i) move(*soldiers[i], server.time().time, static_cast<int>(i));
+      if (!own)
+        for (NetworkIdentity* identity : clientNet.spawnedObjects())
+          if (identity->isLocalPlayer()) own = &identity->gameObject();
+      if (own) move(*own, client.time().time, 99);
+      server.Step(dt);
+      client.Step(dt);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  };
+  step(120);  // connect, receive every soldier, fill the buffers
+  if (!own || clientNet.spawnedObjects().size() != 62) {
+    state.SkipWithError("the client did not receive every soldier");
+    return;
+  }
+  const int seconds = 5;
+  double kBps = 0;
+  for (auto _ : state) {
+    const TransportStats before = serverNet.server()->transport()->stats();
+    step(60 * seconds);
+    const TransportStats after = serverNet.server()->transport()->stats();
+    kBps = static_cast<double>(after.bytesSent - before.bytesSent) / seconds / 1000.0;
+  }
+  state.counters["figure"] = kBps;
+  state.SetLabel("kB/s");
+}
+
+}  // namespace
+
+BENCHMARK(FullState)->Name("net.full_state_us")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Delta)->Name("net.delta_us")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClientBandwidth62)->Name("net.client_kBps_62")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+TARNOVA_BENCH_MAIN()
