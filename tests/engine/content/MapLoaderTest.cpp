@@ -10,10 +10,14 @@
 namespace engine::content {
 namespace {
 
-std::vector<MapDefinition> LoadRealMaps() {
-  std::vector<MapDefinition> maps;
-  ContentError error;
-  EXPECT_TRUE(MapLoader::LoadFolder(testsupport::ContentDir() + "/maps", &maps, &error)) << error.ToString();
+// Loaded once: generating four terrains is the slow part of these tests.
+const std::vector<MapDefinition>& LoadRealMaps() {
+  static const std::vector<MapDefinition> maps = [] {
+    std::vector<MapDefinition> m;
+    ContentError error;
+    EXPECT_TRUE(MapLoader::LoadFolder(testsupport::ContentDir() + "/maps", &m, &error)) << error.ToString();
+    return m;
+  }();
   return maps;
 }
 
