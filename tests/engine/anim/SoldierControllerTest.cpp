@@ -44,6 +44,14 @@ TEST(SoldierController, DefinesWhatThePresentationDrives) {
   const int actions = c->LayerIndex("Actions");
   ASSERT_GE(actions, 0);
   EXPECT_GE(c->StateIndex(actions, "Idle"), 0);
+  {
+    // The presentation plays "Idle" without naming a layer: it must land on "Actions".
+    AnimatorStateMachine m;
+    m.SetController(c);
+    m.Play("Melee", actions);
+    m.Play("Idle");
+    EXPECT_EQ(m.CurrentStateName(actions), "Idle");
+  }
 
   // Under every gun's set the crosshair and aim rules must read the same way:
   // resting and running clips say "Idle" / "Run", aiming clips (and only those) say so.
