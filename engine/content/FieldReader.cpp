@@ -113,7 +113,8 @@ int FieldReader::ReadInt(std::string_view field, bool required, int fallback) {
     return fallback;
   }
   const auto i = v->get<long long>();
-  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+  if ((v->is_number_unsigned() && v->get<unsigned long long>() > std::numeric_limits<int>::max()) ||
+      i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
     Fail(field, "whole number out of range");
     return fallback;
   }
@@ -198,7 +199,8 @@ std::vector<int> FieldReader::Ints(std::string_view field) {
   std::vector<int> out;
   if (const json* v = GetArray(field))
     for (auto& e : *v) {
-      if (!e.is_number_integer() || std::abs(e.get<long long>()) > std::numeric_limits<int>::max()) {
+      if (!e.is_number_integer() || (e.is_number_unsigned() && e.get<unsigned long long>() > std::numeric_limits<int>::max()) ||
+          e.get<long long>() < std::numeric_limits<int>::min() || e.get<long long>() > std::numeric_limits<int>::max()) {
         Fail(field, "expected a list of whole numbers");
         return {};
       }

@@ -13,7 +13,7 @@ float Heightfield::At(int i, int j) const {
 }
 
 float Heightfield::Sample(float x, float z) const {
-  if (empty()) return origin.y;
+  if (empty() || !std::isfinite(x) || !std::isfinite(z)) return origin.y;
   const float maxIndex = static_cast<float>(resolution - 1);
   const float fx = std::clamp((x - origin.x) / spacingX(), 0.0f, maxIndex);
   const float fz = std::clamp((z - origin.z) / spacingZ(), 0.0f, maxIndex);

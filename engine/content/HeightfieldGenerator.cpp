@@ -33,6 +33,9 @@ float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 // Gradient noise in about [-1, 1].
 float Perlin(float x, float z, std::uint32_t seed) {
+  // Keep lattice coordinates far inside int32 whatever the content's frequency.
+  if (!(std::abs(x) < 1e6f)) x = std::isfinite(x) ? std::fmod(x, 1e6f) : 0.0f;
+  if (!(std::abs(z) < 1e6f)) z = std::isfinite(z) ? std::fmod(z, 1e6f) : 0.0f;
   const float fx = std::floor(x), fz = std::floor(z);
   const auto ix = static_cast<std::int32_t>(fx), iz = static_cast<std::int32_t>(fz);
   const float dx = x - fx, dz = z - fz;

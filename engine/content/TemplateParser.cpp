@@ -31,7 +31,7 @@ class Parser {
     Vec3 v(0);
     for (int i = 0; i < 3; ++i) {
       const json& e = (*it)[static_cast<size_t>(i)];
-      if (!e.is_number() || !std::isfinite(e.get<double>())) {
+      if (!e.is_number() || !std::isfinite(e.get<double>()) || std::abs(e.get<double>()) > 1e9) {
         Fail(path, field, "expected [x, y, z] numbers");
         return std::nullopt;
       }
