@@ -78,7 +78,7 @@ Vec3 NavCrowd::Surface(const float* p) const {
   Vec3 v(p[0], p[1], p[2]);
   if (ground_) {
     // Only near the mesh: a bridge or roof above the terrain keeps the mesh height.
-    if (auto h = ground_(v.x, v.z); h && std::abs(*h - v.y) < 0.75f) v.y = *h;
+    if (auto h = ground_(v); h && std::abs(*h - v.y) < 0.75f) v.y = *h;
   }
   return v;
 }

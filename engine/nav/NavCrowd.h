@@ -36,9 +36,10 @@ class NavCrowd : public WorldSystem {
   void SetNavMesh(std::shared_ptr<NavMesh> mesh);
   NavMesh* navMesh() const { return mesh_.get(); }
 
-  // The true ground height under (x, z), when known (the terrain): agents
-  // stand on it instead of on the mesh's approximation of it.
-  using GroundHeight = std::function<std::optional<float>(float x, float z)>;
+  // The true ground height at a point of the mesh, when known (the terrain
+  // or a floor below it): agents stand on it instead of on the mesh's
+  // voxel approximation, which can be off by a few decimetres.
+  using GroundHeight = std::function<std::optional<float>(const Vec3& meshPoint)>;
   void SetGroundHeight(GroundHeight ground) { ground_ = std::move(ground); }
 
   void OnFrameBegin(World& world) override;

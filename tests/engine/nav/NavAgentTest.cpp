@@ -54,7 +54,7 @@ TEST_F(NavAgentTest, WalksToItsDestinationOnTheTerrainAndStops) {
   EXPECT_TRUE(a.hasPath());
   EXPECT_GT(glm::length(a.velocity()), 0.5f);
   float heightError = 0;
-  crowd.SetGroundHeight([](float x, float z) { return std::optional<float>(nav_test::TerrainHeight(x, z)); });
+  crowd.SetGroundHeight([](const Vec3& p) { return std::optional<float>(nav_test::TerrainHeight(p.x, p.z)); });
   const float took = WalkUntilReached(a, 30, &heightError);
   ASSERT_TRUE(a.reached()) << "still " << a.remainingDistance() << " m away";
   const float pathLength = (*mesh_)->FindPath({-10, 0, 2}, {10, 0, 2}).Length();
