@@ -65,8 +65,13 @@ std::string NetType::TypeName() const {
   }
 }
 
+// Built with append: GCC 12 reports a false -Wrestrict on chained string
+// concatenation at -O3.
 std::string NetType::QualifiedName() const {
-  return TypeName() + ", " + (kind == Kind::Class ? library : std::string(kRuntimeLibrary));
+  std::string s = TypeName();
+  s.append(", ");
+  s.append(kind == Kind::Class ? library : std::string(kRuntimeLibrary));
+  return s;
 }
 
 TypeInfo NetType::Member() const {
@@ -93,12 +98,16 @@ TypeInfo NetType::Member() const {
 }
 
 std::string NetType::GenericName(const std::string& generic, const std::vector<NetType>& args) {
-  std::string s = generic + "[";
+  std::string s = generic;
+  s.push_back('[');
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) s += ",";
-    s += "[" + args[i].QualifiedName() + "]";
+    if (i) s.push_back(',');
+    s.push_back('[');
+    s.append(args[i].QualifiedName());
+    s.push_back(']');
   }
-  return s + "]";
+  s.push_back(']');
+  return s;
 }
 
 }  // namespace engine::serial

@@ -21,8 +21,11 @@ struct PendingLibrary {
 
 class Parser {
  public:
-  explicit Parser(std::span<const std::uint8_t> bytes)
-      : r_(bytes), slotBudget_(16 * bytes.size() + 4096) {}
+  explicit Parser(std::span<const std::uint8_t> bytes) : r_(bytes), slotBudget_(SlotBudget(bytes.size())) {}
+
+  // Element slots a stream may fill: a fixed allowance (a cleared list keeps
+  // its capacity, written as one null run) plus a few per byte.
+  static std::size_t SlotBudget(std::size_t bytes) { return 16 * bytes + 65536; }
 
   bool Run(NrbfGraph& out, std::string* error) {
     const bool ok = Parse();

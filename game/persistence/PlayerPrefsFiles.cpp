@@ -16,14 +16,16 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
-bool ReadRecord(const std::string& path, PlayerPrefsData& out, std::string& error) {
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool ReadRecord(const std::string& path, PlayerPrefsData& out, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) {
     error = "cannot read " + path;
     return false;
   }
@@ -56,9 +58,11 @@ PrefsLoadResult PlayerPrefsFiles::Load() const {
     r.saveFileFound = true;
     if (ReadRecord(save, r.data, r.saveFileError)) {
       r.source = PrefsLoadResult::Source::SaveFile;
-      std::vector<std::uint8_t> bytes;
+      // HasKey loads too, so an up-to-date backup is left alone.
+      std::vector<std::uint8_t> bytes, current;
       std::string error;
-      if (PlayerPrefsSerializer::ToBytes(r.data, bytes, &error)) WriteFile(backupPath(), bytes);
+      if (PlayerPrefsSerializer::ToBytes(r.data, bytes, &error) && !(ReadBytes(backupPath(), current) && current == bytes))
+        WriteFile(backupPath(), bytes);
       return r;
     }
     r.data = {};
