@@ -11,7 +11,7 @@
 
 namespace engine::content {
 
-struct ComponentSpec {
+struct ComponentDesc {
   std::string type;
   bool enabled = true;
   const nlohmann::json* fields = nullptr;  // the component's JSON object (owned by the Template)
@@ -24,7 +24,7 @@ struct TemplateNode {
   std::optional<std::string> name, tag, layer;
   std::optional<bool> active;
   std::optional<Vec3> position, rotation, scale;
-  std::vector<ComponentSpec> components;
+  std::vector<ComponentDesc> components;
   std::vector<TemplateNode> children;
   std::string path;  // path from the template's root, for messages ("" = root)
 };
@@ -32,7 +32,7 @@ struct TemplateNode {
 struct Template {
   std::string name;
   std::string file;
-  std::shared_ptr<const nlohmann::json> document;  // keeps ComponentSpec::fields alive
+  std::shared_ptr<const nlohmann::json> document;  // keeps ComponentDesc::fields alive
   TemplateNode root;
 };
 

@@ -93,9 +93,9 @@ class DryResolver : public ReferenceResolver {
   const TemplateLibrary& lib_;
 };
 
-bool ReadFields(const ComponentRegistry::Entry& entry, Component& c, const ComponentSpec& spec, const Template& owner,
+bool ReadFields(const ComponentRegistry::Entry& entry, Component& c, const ComponentDesc& desc, const Template& owner,
                 const std::string& object, ReferenceResolver& resolver, ContentError* error) {
-  FieldReader r(*spec.fields, owner.file, object, &resolver);
+  FieldReader r(*desc.fields, owner.file, object, &resolver);
   r.Skip("type");
   r.Skip("enabled");
   if (entry.read) entry.read(c, r);
@@ -103,7 +103,7 @@ bool ReadFields(const ComponentRegistry::Entry& entry, Component& c, const Compo
   if (r.ok()) return true;
   if (error) {
     *error = *r.error();
-    if (!error->field.empty()) error->field = spec.type + "." + error->field;
+    if (!error->field.empty()) error->field = desc.type + "." + error->field;
   }
   return false;
 }
@@ -112,7 +112,7 @@ bool ReadFields(const ComponentRegistry::Entry& entry, Component& c, const Compo
 
 struct TemplateLibrary::Pending {
   Component* component;
-  const ComponentSpec* spec;
+  const ComponentDesc* desc;
   const Template* owner;
   GameObject* instanceRoot;
   std::string object;
@@ -168,18 +168,18 @@ bool TemplateLibrary::CheckNode(const TemplateNode& node, const Template& owner,
       return false;
     }
   }
-  for (const ComponentSpec& spec : node.components) {
-    const ComponentRegistry::Entry* entry = registry_->Find(spec.type);
-    if (!entry && registry_->IsIgnored(spec.type)) continue;
+  for (const ComponentDesc& desc : node.components) {
+    const ComponentRegistry::Entry* entry = registry_->Find(desc.type);
+    if (!entry && registry_->IsIgnored(desc.type)) continue;
     if (!entry) {
-      if (error) *error = ContentError{owner.file, node.path, "components", "unknown component type '" + spec.type + "'"};
+      if (error) *error = ContentError{owner.file, node.path, "components", "unknown component type '" + desc.type + "'"};
       return false;
     }
     if (!fields) continue;
     // Read into a detached component: checks every field without a world.
     std::unique_ptr<Component> probe = entry->make();
     DryResolver resolver(owner.root, *this);
-    if (!ReadFields(*entry, *probe, spec, owner, node.path, resolver, error)) return false;
+    if (!ReadFields(*entry, *probe, desc, owner, node.path, resolver, error)) return false;
   }
   for (const TemplateNode& child : node.children)
     if (!CheckNode(child, owner, stack, fields, error)) return false;
@@ -222,12 +222,12 @@ TemplateRef TemplateLibrary::Ref(std::string_view name) const {
 
 void TemplateLibrary::AddComponents(const TemplateNode& node, const Template& owner, GameObject& object,
                                     GameObject* instanceRoot, std::vector<Pending>& pending) const {
-  for (const ComponentSpec& spec : node.components) {
-    const ComponentRegistry::Entry* entry = registry_->Find(spec.type);
+  for (const ComponentDesc& desc : node.components) {
+    const ComponentRegistry::Entry* entry = registry_->Find(desc.type);
     if (!entry) continue;  // ignored here (Check() refuses types nobody knows)
     Component& c = object.AddComponent(entry->make());
-    if (!spec.enabled) c.SetEnabled(false);
-    pending.push_back({&c, &spec, &owner, instanceRoot, node.path});
+    if (!desc.enabled) c.SetEnabled(false);
+    pending.push_back({&c, &desc, &owner, instanceRoot, node.path});
   }
 }
 
@@ -266,10 +266,10 @@ GameObject* TemplateLibrary::Instantiate(std::string_view name, World& world, Ga
   std::vector<Pending> pending;
   GameObject* root = Build(t->root, *t, world, parent, nullptr, pending, 0);
   for (const Pending& p : pending) {
-    const ComponentRegistry::Entry* entry = registry_->Find(p.spec->type);
+    const ComponentRegistry::Entry* entry = registry_->Find(p.desc->type);
     LiveResolver resolver(p.instanceRoot, *this);
     ContentError error;
-    if (!ReadFields(*entry, *p.component, *p.spec, *p.owner, p.object, resolver, &error)) Log::Error(error.ToString());
+    if (!ReadFields(*entry, *p.component, *p.desc, *p.owner, p.object, resolver, &error)) Log::Error(error.ToString());
   }
   return root;
 }

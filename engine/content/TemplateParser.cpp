@@ -82,14 +82,14 @@ class Parser {
       for (const json& c : *it) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
           return Fail(path, "components", "every component needs a \"type\" text");
-        ComponentSpec spec;
-        spec.type = c["type"].get<std::string>();
+        ComponentDesc desc;
+        desc.type = c["type"].get<std::string>();
         if (auto e = c.find("enabled"); e != c.end()) {
-          if (!e->is_boolean()) return Fail(path, spec.type + ".enabled", "expected true or false");
-          spec.enabled = e->get<bool>();
+          if (!e->is_boolean()) return Fail(path, desc.type + ".enabled", "expected true or false");
+          desc.enabled = e->get<bool>();
         }
-        spec.fields = &c;
-        node.components.push_back(spec);
+        desc.fields = &c;
+        node.components.push_back(desc);
       }
     }
     if (auto it = j.find("children"); it != j.end()) {
