@@ -7,6 +7,7 @@
 #include "game/persistence/PrefsCommand.h"
 #ifdef TARNOVA_WITH_CLIENT
 #include "engine/render/tools/ScreenshotTool.h"
+#include "engine/ui/gl/InterfaceScreens.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     shot.height = shot.width * 9 / 16;
+    engine::ui::InterfaceScreens::Register(shot.contentDir);
     return engine::render::ScreenshotTool::Run(shot);
   }
 #endif
