@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/render/Sprites.h"
 
 namespace engine::render {
 
@@ -23,7 +22,6 @@ GameObject& Decal::Place(World& world, const Vec3& point, const Vec3& normal, fl
   Decal& d = obj.AddComponent<Decal>();
   d.size = Vec2(size);
   d.colour = colour;
-  d.sprite = Sprites::Hole();
   if (lifetime > 0) world.Destroy(obj, lifetime);
   return obj;
 }

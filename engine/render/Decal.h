@@ -1,6 +1,7 @@
 #pragma once
 // A mark on a surface (bullet hole, scorch): a flat sprite whose object's
-// forward axis points into the surface. Place it with Decal::Place.
+// forward axis points into the surface. Place it with Decal::Place. Without a
+// sprite of its own it draws a bullet hole.
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {

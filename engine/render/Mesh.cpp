@@ -46,8 +46,21 @@ void Mesh::Draw(int submesh) const {
                  reinterpret_cast<void*>(static_cast<size_t>(s.firstIndex) * sizeof(std::uint32_t)));
 }
 
-void Mesh::DrawAll() const {
-  for (int i = 0; i < submeshCount(); ++i) Draw(i);
+void Mesh::DrawRange(int first, int count) const {
+  if (first < 0 || count <= 0 || first + count > submeshCount()) return;
+  const std::uint32_t start = submeshes_[first].firstIndex;
+  const Submesh& last = submeshes_[first + count - 1];
+  const std::uint32_t n = last.firstIndex + last.indexCount - start;
+  if (n == 0) return;
+  glBindVertexArray(vao_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<size_t>(start) * sizeof(std::uint32_t)));
+}
+
+int Mesh::rangeTriangles(int first, int count) const {
+  int t = 0;
+  for (int i = first; i < first + count && i < submeshCount(); ++i) t += submeshTriangles(i);
+  return t;
 }
 
 }  // namespace engine::render

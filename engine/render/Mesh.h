@@ -26,7 +26,10 @@ class Mesh {
   }
   // Draws one submesh (the vertex array must not be bound by the caller).
   void Draw(int submesh) const;
-  void DrawAll() const;
+  // Draws `count` submeshes from `first` in one call (their indices are contiguous).
+  void DrawRange(int first, int count) const;
+  void DrawAll() const { DrawRange(0, submeshCount()); }
+  int rangeTriangles(int first, int count) const;
 
  private:
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -16,8 +16,8 @@ struct RenderSettings {
   float fogStart = 80;
   float fogEnd = 600;
   bool shadows = true;         // the player's shadow setting
-  float shadowDistance = 80;   // metres in front of the camera that get shadows
-  int shadowMapSize = 2048;
+  float shadowDistance = 70;   // metres in front of the camera that get shadows
+  int shadowMapSize = 1024;
 };
 
 }  // namespace engine::render

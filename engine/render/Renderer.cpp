@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Decal.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -57,6 +58,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   r->sprites_ = std::make_unique<SpriteBatch>();
   r->white_ = Sprites::White();
   r->dot_ = Sprites::Dot();
+  r->hole_ = Sprites::Hole();
   glGenVertexArrays(1, &r->emptyVao_);
   r->lit_->Use();
   r->lit_->Set("uTexture", 0);
@@ -106,10 +108,13 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
     }
     const float distance = glm::length(b.center() - eye);
     const Mesh* mesh = r->MeshFor(distance);
-    for (int s = 0; s < mesh->submeshCount(); ++s) {
+    // Neighbouring slots with one material (a team colour over three slots) draw as one call.
+    for (int s = 0; s < mesh->submeshCount();) {
       const Material* m = r->MaterialAt(s).get();
-      if (!m) continue;
-      (m->transparent ? transparent_ : opaque_).push_back({mesh, s, m, model, distance});
+      int n = 1;
+      while (s + n < mesh->submeshCount() && r->MaterialAt(s + n).get() == m) ++n;
+      if (m) (m->transparent ? transparent_ : opaque_).push_back({mesh, s, n, m, model, distance});
+      s += n;
     }
   }
   for (const StaticBatch& b : batcher_.batches()) {
@@ -119,7 +124,7 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
       continue;
     }
     const float distance = glm::length(b.mesh->bounds().center() - eye);
-    (b.material->transparent ? transparent_ : opaque_).push_back({b.mesh.get(), 0, b.material.get(), Mat4(1), distance});
+    (b.material->transparent ? transparent_ : opaque_).push_back({b.mesh.get(), 0, 1, b.material.get(), Mat4(1), distance});
   }
 }
 
@@ -135,14 +140,25 @@ void Renderer::DrawShadows(const Sun& sun, const RenderSettings& settings, const
       continue;
     const Mat4 model = r->transform().localToWorldMatrix();
     if (!frustum.Intersects(r->mesh->bounds().Transformed(model))) continue;
-    for (int s = 0; s < r->mesh->submeshCount(); ++s) {
+    // Depth needs no materials: the whole mesh in one call when every slot is solid.
+    const Mesh* mesh = r->mesh.get();
+    bool solid = true;
+    for (int s = 0; s < mesh->submeshCount() && solid; ++s) {
       const Material* m = r->MaterialAt(s).get();
-      if (m && !m->transparent && m->lit) casters_.push_back({r->mesh.get(), s, m, model, 0});
+      solid = m && !m->transparent && m->lit;
+    }
+    if (solid) {
+      casters_.push_back({mesh, 0, mesh->submeshCount(), nullptr, model, 0});
+      continue;
+    }
+    for (int s = 0; s < mesh->submeshCount(); ++s) {
+      const Material* m = r->MaterialAt(s).get();
+      if (m && !m->transparent && m->lit) casters_.push_back({mesh, s, 1, m, model, 0});
     }
   }
   for (const StaticBatch& b : batcher_.batches())
     if (b.castShadows && camera.Sees(b.layer) && !b.material->transparent && frustum.Intersects(b.mesh->bounds()))
-      casters_.push_back({b.mesh.get(), 0, b.material.get(), Mat4(1), 0});
+      casters_.push_back({b.mesh.get(), 0, 1, b.material.get(), Mat4(1), 0});
 
   shadowMap_->BindTarget();
   glDepthMask(GL_TRUE);
@@ -154,7 +170,7 @@ void Renderer::DrawShadows(const Sun& sun, const RenderSettings& settings, const
   depth_->Set("uViewProj", shadowMap_->viewProjection());
   for (const Item& it : casters_) {
     depth_->Set("uModel", it.model);
-    it.mesh->Draw(it.submesh);
+    it.mesh->DrawRange(it.submesh, it.count);
     ++stats_.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -190,9 +206,9 @@ void Renderer::DrawItems(std::vector<Item>& items, bool transparent) {
       lit_->Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(it.model))));
       lastModel = &it.model;
     }
-    it.mesh->Draw(it.submesh);
+    it.mesh->DrawRange(it.submesh, it.count);
     ++stats_.drawCalls;
-    stats_.triangles += it.mesh->submeshTriangles(it.submesh);
+    stats_.triangles += it.mesh->rangeTriangles(it.submesh, it.count);
   }
 }
 
@@ -212,7 +228,7 @@ void Renderer::GatherSprites(World& world, const Camera& camera, const Vec3& eye
     if (!s->enabled() || !camera.Sees(s->gameObject().layer())) continue;
     SpriteQuad q;
     q.colour = s->colour;
-    q.texture = s->sprite ? s->sprite.get() : dot_.get();
+    q.texture = s->sprite ? s->sprite.get() : (dynamic_cast<const Decal*>(s) ? hole_.get() : dot_.get());
     q.additive = s->additive;
     q.depthTest = s->depthTest;
     const Vec3 p = s->transform().position();

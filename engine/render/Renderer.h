@@ -59,6 +59,7 @@ class Renderer {
   struct Item {
     const Mesh* mesh;
     int submesh;
+    int count;  // submeshes drawn from `submesh` on (adjacent ones sharing a material)
     const Material* material;
     Mat4 model;
     float distance;
@@ -78,7 +79,7 @@ class Renderer {
   std::unique_ptr<Shader> lit_, depth_, sky_, sprite_;
   std::unique_ptr<ShadowMap> shadowMap_;
   std::unique_ptr<SpriteBatch> sprites_;
-  std::shared_ptr<Texture> white_, dot_;
+  std::shared_ptr<Texture> white_, dot_, hole_;
   unsigned emptyVao_ = 0;
   StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_, casters_;
