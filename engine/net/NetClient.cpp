@@ -297,7 +297,8 @@ bool NetClient::HandleCall(NetReader& r) {
 bool NetClient::HandleTransforms(NetReader& r) {
   const double stamp = r.ReadF64();
   const std::uint32_t count = r.ReadVarU32();
-  if (!r.ok() || count > 4096 || !std::isfinite(stamp)) return false;
+  // An entry is at least 11 bytes: a count the packet cannot hold is a lie.
+  if (!r.ok() || count > r.remaining() / 11 || !std::isfinite(stamp)) return false;
   std::vector<TransformSample> samples(count);
   for (auto& s : samples) TransformCodec::Read(r, s);
   r.AlignToByte();

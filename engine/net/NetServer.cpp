@@ -376,6 +376,7 @@ bool NetServer::AddPlayer(ConnectionId id, GameObject& player) {
   SetHostFlags(*identity);
   const bool pending = std::find(pendingSpawns_.begin(), pendingSpawns_.end(), identity->netId_) != pendingSpawns_.end();
   if (!pending) {
+    SendPendingSpawns();
     for (ConnectionId target : {previous, id}) {
       NetworkConnection* t = connection(target);
       if (!t || t->local_ || !t->ready_) continue;
@@ -473,7 +474,9 @@ void NetServer::SendSpawnNow(NetworkIdentity& identity) {
 }
 
 void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uint32_t callId, const NetWriter& args) {
-  SendSpawnNow(identity);  // a client must know the object before its first call
+  // Every object spawned so far must exist on the clients before the call
+  // arrives: the target, and any object an argument names.
+  SendPendingSpawns();
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
@@ -508,8 +511,7 @@ void NetServer::QueueLocalCommand(NetworkIdentity& identity, int behaviour, std:
 
 // ---------------------------------------------------------------- sending
 
-void NetServer::Send() {
-  CloseMarked();
+void NetServer::SendPendingSpawns() {
   while (!pendingSpawns_.empty()) {
     NetworkIdentity* identity = Find(pendingSpawns_.front());
     if (identity) {
@@ -518,6 +520,11 @@ void NetServer::Send() {
       pendingSpawns_.erase(pendingSpawns_.begin());
     }
   }
+}
+
+void NetServer::Send() {
+  CloseMarked();
+  SendPendingSpawns();
   SendDeltas();
   SendTransforms();
   SendPings();

@@ -65,6 +65,7 @@ class NetServer {
   void Refuse(NetworkConnection& c, const std::string& reason);
   void CloseMarked();
   void SendSpawnNow(NetworkIdentity& identity);
+  void SendPendingSpawns();
   void WriteSpawn(NetworkConnection& c, NetworkIdentity& identity, const NetWriter& states);
   void WriteStates(NetworkIdentity& identity, NetWriter& out);
   std::uint8_t FlagsFor(const NetworkConnection& c, const NetworkIdentity& identity) const;

@@ -57,6 +57,7 @@ bool NetworkManager::StartServer() {
     return false;
   }
   lastError_.clear();
+  if (loadScene) loadScene(world());
   auto transport = Listen();
   if (!transport) {
     Log::Error("could not start the server: " + lastError_);
@@ -82,6 +83,7 @@ bool NetworkManager::StartClient() {
     return false;
   }
   lastError_.clear();
+  if (loadScene) loadScene(world());
   auto transport = Connect();
   if (!transport) {
     Log::Error("could not start the client: " + lastError_);

@@ -60,6 +60,9 @@ class NetworkManager : public Component, public WorldSystem {
   float interpolationDelay = 0.1f;     // seconds remote transforms trail the newest update
   float handshakeTimeout = 5;          // seconds a new connection has to say hello
   float connectTimeout = 10;           // seconds a client waits for the server's welcome
+  // Builds the match scene; StartHost, StartServer and StartClient call it
+  // before the network starts, so the scene's objects exist on every machine.
+  std::function<void(World&)> loadScene;
   // Protocol version this endpoint speaks (tests change it to check refusal).
   std::uint32_t protocolVersion = kProtocolVersion;
   // Use an in-memory network instead of UDP (tests, benchmarks); nullptr = UDP.

@@ -168,7 +168,11 @@ TEST_P(NetworkSession, AReferenceToADestroyedObjectArrivesAsNone) {
   FixturePlayer* server = ServerPlayerOf(h.client(0));
   FixturePlayer* own = Harness::LocalPlayer(h.client(0));
   server->currentTank = crate->GetComponent<FixtureSoldier>();
-  ASSERT_TRUE(h.RunUntil([&] { return own->currentTank.get() != nullptr; }));
+  // Named in a call in the frame it was spawned: it arrives as the client's copy.
+  server->PointAt(crate->GetComponent<FixtureSoldier>());
+  ASSERT_TRUE(h.RunUntil([&] { return own->currentTank.get() != nullptr && own->pointCalls == 1; }));
+  EXPECT_EQ(own->lastPointed, Harness::Copy<FixtureSoldier>(h.client(0), crateId));
+  EXPECT_NE(own->lastPointed, nullptr);
 
   // The client names the crate in a command while the server destroys it.
   own->Target(Harness::Copy<FixtureSoldier>(h.client(0), crateId));
@@ -180,7 +184,7 @@ TEST_P(NetworkSession, AReferenceToADestroyedObjectArrivesAsNone) {
   EXPECT_EQ(own->currentTank.get(), nullptr);
   // A call naming it after its destruction arrives as none too.
   server->PointAt(nullptr);
-  ASSERT_TRUE(h.RunUntil([&] { return own->pointCalls == 1; }));
+  ASSERT_TRUE(h.RunUntil([&] { return own->pointCalls == 2; }));
   EXPECT_EQ(own->lastPointed, nullptr);
 }
 
@@ -218,6 +222,22 @@ TEST_P(NetworkSession, AClientOfAnotherVersionIsRefusedWithAMessage) {
   h.Step(10);
   EXPECT_EQ(h.host().net->connections().size(), 1u);  // only the host's own client
   EXPECT_TRUE(h.host().net->disconnected.empty());
+}
+
+TEST_P(NetworkSession, WhenTheHostStopsItsClientsAreToldAndLoseTheirCopies) {
+  int scenes = 0;
+  h.host().net->loadScene = [&](World&) { ++scenes; };
+  Start(2);
+  EXPECT_EQ(scenes, 1);
+  h.host().net->StopHost();
+  EXPECT_EQ(h.host().net->stoppedClient, 1);
+  EXPECT_TRUE(h.host().net->spawnedObjects().empty());
+  ASSERT_TRUE(h.RunUntil([&] { return !h.client(0).net->isClientActive() && !h.client(1).net->isClientActive(); }));
+  h.Step();
+  EXPECT_EQ(h.client(0).world->Find("Player"), nullptr);
+  EXPECT_EQ(h.host().world->Find("Player"), nullptr);
+  EXPECT_EQ(h.client(1).net->stoppedClient, 1);
+  EXPECT_FALSE(h.client(1).net->lastError().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkSession, ::testing::Values(Net::Memory, Net::Enet),
