@@ -7,7 +7,7 @@
 namespace game {
 
 std::string DataFolder::UserDefault() {
-  // The base directory specification ignores relative values.
+  // XDG base directories must be absolute; a relative value is ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/tarnova";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tarnova";
   return "tarnova-data";

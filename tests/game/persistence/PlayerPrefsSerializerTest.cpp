@@ -83,6 +83,33 @@ TEST(PlayerPrefsSerializer, RewritesThePlatformsEmptyRecordsByteForByte) {
   }
 }
 
+// The filled record has every kind of dictionary, lists, a key shared by two
+// dictionaries and two null strings. The store reads nulls as empty texts, so
+// with those two replaced, our bytes must equal the platform's.
+TEST(PlayerPrefsSerializer, RewritesThePlatformsFilledRecordByteForByte) {
+  using namespace engine::serial;
+  const std::string path = testing::FixturePath("gen_mono68_prefs_filled.bin");
+  if (path.empty()) GTEST_SKIP() << "shared fixtures absent";
+  NrbfGraph graph = testing::ReadRenamed(path, kMemberNames);
+  PlayerPrefsData d;
+  std::string error;
+  ASSERT_TRUE(PlayerPrefsSerializer::FromGraph(graph, d, &error)) << error;
+
+  const Value empty = Value::Reference(graph.AddString(""));
+  int replaced = 0;
+  for (const auto& [id, obj] : graph.objects())
+    for (std::size_t i = 0; i < obj.values.size(); ++i)
+      if (obj.values[i].isNull()) {
+        graph.GetMutable(id)->values[i] = empty;
+        ++replaced;
+      }
+  ASSERT_EQ(replaced, 2) << "the nick value and the third name";
+  std::vector<std::uint8_t> expected, actual;
+  ASSERT_TRUE(NrbfWriter::Write(graph, expected, &error)) << error;
+  ASSERT_TRUE(PlayerPrefsSerializer::ToBytes(d, actual, &error)) << error;
+  EXPECT_EQ(actual, expected);
+}
+
 // What older runtimes wrote: version 2.0.0.0 type names, the bare library
 // name, positive ids of inline pairs, HashSize 12, and two nulls as two records.
 TEST(PlayerPrefsSerializer, ReadsOlderRuntimesStreams) {
