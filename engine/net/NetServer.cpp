@@ -27,11 +27,15 @@ std::string Describe(const NetworkConnection& c) {
 }  // namespace
 
 NetServer::NetServer(NetworkManager& manager, std::unique_ptr<Transport> transport)
-    : manager_(manager), transport_(std::move(transport)) {}
+    : manager_(manager), transport_(std::move(transport)), handler_(*this) {}
 
 NetServer::~NetServer() = default;
 
 double NetServer::now() const { return manager_.localTime(); }
+
+bool NetServer::IsClosing(ConnectionId id) const {
+  return std::any_of(closing_.begin(), closing_.end(), [id](const Closing& x) { return x.id == id; });
+}
 
 NetworkConnection* NetServer::connection(ConnectionId id) const {
   auto it = connections_.find(id);
@@ -80,7 +84,7 @@ void NetServer::Receive() {
       closing_.push_back({id, true});
       continue;
     }
-    if (std::any_of(closing_.begin(), closing_.end(), [id](const Closing& x) { return x.id == id; })) continue;
+    if (IsClosing(id)) continue;
     if (ev.data.size() > kMaxPacketBytes || !HandlePacket(id, ev.data.data(), ev.data.size())) {
       Drop(id, "it sent a malformed message");
     }
@@ -102,98 +106,10 @@ void NetServer::Receive() {
     for (auto& body : calls) {
       if (!manager_.isHost()) break;
       NetReader r(body);
-      DispatchLocalCall(r);
+      handler_.DispatchLocalCall(r);
     }
   }
   CloseMarked();
-}
-
-bool NetServer::HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size) {
-  NetReader packet(data, size);
-  packet.SetRejectNonFinite(true);
-  while (packet.remaining() > 0) {
-    NetworkConnection* c = connection(id);
-    if (!c) return true;
-    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame) return false;
-    const std::uint16_t length = packet.ReadU16();
-    NetReader body = packet.ReadSub(length);
-    const auto type = static_cast<MsgType>(body.ReadU8());
-    if (!packet.ok() || !body.ok()) return false;
-    if (!HandleMessage(*c, type, body)) return false;
-    if (std::any_of(closing_.begin(), closing_.end(), [id](const Closing& x) { return x.id == id; })) return true;
-  }
-  return packet.ok();
-}
-
-bool NetServer::HandleMessage(NetworkConnection& c, MsgType type, NetReader& r) {
-  if (!c.authenticated_ && type != MsgType::Hello) return false;
-  switch (type) {
-    case MsgType::Hello:
-      return HandleHello(c, r);
-    case MsgType::Ready:
-      if (!r.AtEnd()) return false;
-      HandleReady(c);
-      return true;
-    case MsgType::Call:
-      return HandleCall(c, r);
-    case MsgType::OwnerTransform:
-      return HandleOwnerTransform(c, r);
-    case MsgType::Ping: {
-      const double sent = r.ReadF64();
-      if (!r.AtEnd()) return false;
-      if (c.local_) return true;
-      NetWriter w;
-      w.WriteU16(17);
-      w.WriteU8(static_cast<std::uint8_t>(MsgType::Pong));
-      w.WriteF64(sent);
-      w.WriteF64(now());
-      SendUnreliable(c, w);
-      return true;
-    }
-    case MsgType::Pong: {
-      const double echoed = r.ReadF64();
-      const double theirs = r.ReadF64();
-      if (!r.AtEnd()) return false;
-      c.rtt_.AddSample(now() - echoed, theirs, now());
-      return true;
-    }
-    default:
-      return false;  // a server-to-client message, or no message at all
-  }
-}
-
-bool NetServer::HandleHello(NetworkConnection& c, NetReader& r) {
-  const std::uint32_t magic = r.ReadU32();
-  const std::uint32_t version = r.ReadU32();
-  if (!r.AtEnd() || magic != kProtocolMagic || c.authenticated_) return false;
-  if (version != manager_.protocolVersion) {
-    Refuse(c, "Version mismatch: the server runs network protocol " + std::to_string(manager_.protocolVersion) +
-                  ", this game speaks " + std::to_string(version) + ". Update the game to join.");
-    return true;
-  }
-  int players = 0;
-  for (auto& [id, other] : connections_)
-    if (other->authenticated_ && !other->local_) ++players;
-  if (players >= manager_.maxConnections) {
-    Refuse(c, "The server is full.");
-    return true;
-  }
-  c.authenticated_ = true;
-  NetWriter& w = c.reliable_.Begin(MsgType::Welcome);
-  w.WriteU32(c.id_);
-  w.WriteF64(now());
-  c.reliable_.End();
-  Log::Info("client " + Describe(c) + " connected");
-  manager_.OnServerConnect(c);
-  return true;
-}
-
-void NetServer::Refuse(NetworkConnection& c, const std::string& reason) {
-  Log::Warning("refused " + Describe(c) + ": " + reason);
-  NetWriter& w = c.reliable_.Begin(MsgType::Refuse);
-  w.WriteText(reason);
-  c.reliable_.End();
-  closing_.push_back({c.id_, false});
 }
 
 void NetServer::HandleReady(NetworkConnection& c) {
@@ -213,64 +129,8 @@ void NetServer::HandleReady(NetworkConnection& c) {
   manager_.OnServerAddPlayer(c);
 }
 
-bool NetServer::HandleCall(NetworkConnection& c, NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  const std::uint32_t callId = r.ReadU32();
-  if (!r.ok()) return false;
-  NetworkIdentity* identity = Find(id);
-  if (!identity) {
-    Log::Warning("command for unknown object " + std::to_string(id) + " from " + Describe(c) + "; ignored");
-    return true;
-  }
-  RemoteCallBase* call =
-      index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
-  if (!call) {
-    Log::Warning("unknown command " + std::to_string(callId) + " on object " + std::to_string(id) + " from " +
-                 Describe(c) + "; ignored");
-    return true;
-  }
-  if (call->kind() == CallKind::Rpc) {
-    Log::Error("RPC " + call->name() + " called on server.");
-    return true;
-  }
-  if (identity->connectionToClient() != c.id_) {
-    Log::Warning("Command " + call->name() + " on object " + std::to_string(id) + " from " + Describe(c) +
-                 ", which does not own it; dropped");
-    return true;
-  }
-  return call->Invoke(r);
-}
-
-bool NetServer::HandleOwnerTransform(NetworkConnection& c, NetReader& r) {
-  const std::uint16_t sequence = r.ReadU16();
-  TransformSample s;
-  TransformCodec::Read(r, s);
-  r.AlignToByte();
-  if (!r.AtEnd()) return false;
-  NetworkIdentity* identity = Find(s.id);
-  if (!identity) return true;  // destroyed while the update travelled
-  NetworkTransform* nt = identity->networkTransform();
-  if (!nt || !nt->clientAuthority || identity->connectionToClient() != c.id_) {
-    Log::Warning("transform of object " + std::to_string(s.id) + " from " + Describe(c) +
-                 ", which may not move it; dropped");
-    return true;
-  }
-  // Unreliable updates may arrive out of order: keep only newer ones.
-  if (nt->hasOwnerSequence_ && static_cast<std::int16_t>(sequence - nt->ownerSequence_) <= 0) return true;
-  nt->hasOwnerSequence_ = true;
-  nt->ownerSequence_ = sequence;
-  nt->ApplyNow(s);
-  return true;
-}
-
-void NetServer::DispatchLocalCall(NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  const std::uint32_t callId = r.ReadU32();
-  NetworkIdentity* identity = Find(id);
-  if (!r.ok() || !identity || index >= identity->behaviours().size()) return;
-  if (RemoteCallBase* call = identity->behaviours()[index]->FindCall(callId)) call->Invoke(r);
+bool NetServer::HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size) {
+  return handler_.HandlePacket(id, data, size);
 }
 
 // ---------------------------------------------------------------- connections
@@ -300,7 +160,7 @@ void NetServer::RemoveLocalConnection() {
 void NetServer::Drop(ConnectionId id, const std::string& reason) {
   NetworkConnection* c = connection(id);
   if (!c) return;
-  if (std::any_of(closing_.begin(), closing_.end(), [id](const Closing& x) { return x.id == id; })) return;
+  if (IsClosing(id)) return;
   Log::Warning("dropping " + Describe(*c) + ": " + reason);
   closing_.push_back({id, false});
 }

@@ -13,6 +13,7 @@
 #include "engine/net/NetWriter.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/ServerMessageHandler.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -57,13 +58,10 @@ class NetServer {
   void Shutdown();
 
  private:
-  bool HandleMessage(NetworkConnection& c, MsgType type, NetReader& r);
-  bool HandleHello(NetworkConnection& c, NetReader& r);
+  friend class ServerMessageHandler;
   void HandleReady(NetworkConnection& c);
-  bool HandleCall(NetworkConnection& c, NetReader& r);
-  bool HandleOwnerTransform(NetworkConnection& c, NetReader& r);
-  void Refuse(NetworkConnection& c, const std::string& reason);
   void CloseMarked();
+  bool IsClosing(ConnectionId id) const;
   void SendSpawnNow(NetworkIdentity& identity);
   void SendPendingSpawns();
   void WriteSpawn(NetworkConnection& c, NetworkIdentity& identity, const NetWriter& states);
@@ -74,7 +72,6 @@ class NetServer {
   void SendTransforms();
   void SendPings();
   void SendUnreliable(NetworkConnection& c, const NetWriter& packet);
-  void DispatchLocalCall(NetReader& r);
   double now() const;
 
   NetworkManager& manager_;
@@ -94,6 +91,7 @@ class NetServer {
   std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
   double nextTransformSend_ = 0;
   NetWriter scratch_;
+  ServerMessageHandler handler_;
 };
 
 }  // namespace engine::net

@@ -26,6 +26,7 @@ class NetworkConnection {
 
  private:
   friend class NetServer;
+  friend class ServerMessageHandler;
   ConnectionId id_ = 0;
   PeerId peer_ = 0;
   bool local_ = false;

@@ -36,6 +36,7 @@ class NetworkTransform : public Component {
 
  private:
   friend class NetServer;
+  friend class ServerMessageHandler;
   friend class NetClient;
   void ApplyPose(const Pose& pose, bool yawPitch);
   // Whether it should go out in this send: it changed, or changed less

@@ -240,6 +240,19 @@ TEST_P(NetworkSession, WhenTheHostStopsItsClientsAreToldAndLoseTheirCopies) {
   EXPECT_FALSE(h.client(1).net->lastError().empty());
 }
 
+TEST_P(NetworkSession, AClientWithNoServerGivesUpWithAMessage) {
+  ASSERT_TRUE(h.StartServer());
+  const std::uint16_t port = h.host().net->boundPort();
+  h.host().net->StopServer();
+  Machine& lonely = h.AddClient();
+  lonely.net->networkPort = port;  // nothing listens there any more
+  lonely.net->StopClient();
+  lonely.net->StartClient();
+  ASSERT_TRUE(h.RunUntil([&] { return !lonely.net->isClientActive(); }, 1000));
+  EXPECT_NE(lonely.net->lastError().find("Could not connect"), std::string::npos) << lonely.net->lastError();
+  EXPECT_EQ(lonely.net->stoppedClient, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkSession, ::testing::Values(Net::Memory, Net::Enet),
                          [](const auto& info) { return info.param == Net::Memory ? "Memory" : "Enet"; });
 

@@ -1,0 +1,174 @@
+#include "engine/net/ServerMessageHandler.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetServer.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkManager.h"
+#include "engine/net/NetworkTransform.h"
+#include "engine/net/TransformCodec.h"
+
+namespace engine::net {
+
+namespace {
+
+std::string Describe(const NetworkConnection& c) {
+  return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
+}
+
+}  // namespace
+
+ServerMessageHandler::ServerMessageHandler(NetServer& server) : server_(server) {}
+
+bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size) {
+  NetReader packet(data, size);
+  packet.SetRejectNonFinite(true);
+  while (packet.remaining() > 0) {
+    NetworkConnection* c = server_.connection(id);
+    if (!c) return true;
+    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame) return false;
+    const std::uint16_t length = packet.ReadU16();
+    NetReader body = packet.ReadSub(length);
+    const auto type = static_cast<MsgType>(body.ReadU8());
+    if (!packet.ok() || !body.ok()) return false;
+    if (!HandleMessage(*c, type, body)) return false;
+    if (server_.IsClosing(id)) return true;
+  }
+  return packet.ok();
+}
+
+bool ServerMessageHandler::HandleMessage(NetworkConnection& c, MsgType type, NetReader& r) {
+  if (!c.authenticated_ && type != MsgType::Hello) return false;
+  switch (type) {
+    case MsgType::Hello:
+      return HandleHello(c, r);
+    case MsgType::Ready:
+      if (!r.AtEnd()) return false;
+      server_.HandleReady(c);
+      return true;
+    case MsgType::Call:
+      return HandleCall(c, r);
+    case MsgType::OwnerTransform:
+      return HandleOwnerTransform(c, r);
+    case MsgType::Ping: {
+      const double sent = r.ReadF64();
+      if (!r.AtEnd()) return false;
+      if (c.local_) return true;
+      NetWriter w;
+      w.WriteU16(17);
+      w.WriteU8(static_cast<std::uint8_t>(MsgType::Pong));
+      w.WriteF64(sent);
+      w.WriteF64(server_.now());
+      server_.SendUnreliable(c, w);
+      return true;
+    }
+    case MsgType::Pong: {
+      const double echoed = r.ReadF64();
+      const double theirs = r.ReadF64();
+      if (!r.AtEnd()) return false;
+      c.rtt_.AddSample(server_.now() - echoed, theirs, server_.now());
+      return true;
+    }
+    default:
+      return false;  // a server-to-client message, or no message at all
+  }
+}
+
+bool ServerMessageHandler::HandleHello(NetworkConnection& c, NetReader& r) {
+  const std::uint32_t magic = r.ReadU32();
+  const std::uint32_t version = r.ReadU32();
+  if (!r.AtEnd() || magic != kProtocolMagic || c.authenticated_) return false;
+  if (version != server_.manager_.protocolVersion) {
+    Refuse(c, "Version mismatch: the server runs network protocol " + std::to_string(server_.manager_.protocolVersion) +
+                  ", this game speaks " + std::to_string(version) + ". Update the game to join.");
+    return true;
+  }
+  int players = 0;
+  for (auto& [id, other] : server_.connections_)
+    if (other->authenticated_ && !other->local_) ++players;
+  if (players >= server_.manager_.maxConnections) {
+    Refuse(c, "The server is full.");
+    return true;
+  }
+  c.authenticated_ = true;
+  NetWriter& w = c.reliable_.Begin(MsgType::Welcome);
+  w.WriteU32(c.id_);
+  w.WriteF64(server_.now());
+  c.reliable_.End();
+  Log::Info("client " + Describe(c) + " connected");
+  server_.manager_.OnServerConnect(c);
+  return true;
+}
+
+void ServerMessageHandler::Refuse(NetworkConnection& c, const std::string& reason) {
+  Log::Warning("refused " + Describe(c) + ": " + reason);
+  NetWriter& w = c.reliable_.Begin(MsgType::Refuse);
+  w.WriteText(reason);
+  c.reliable_.End();
+  server_.closing_.push_back({c.id_, false});
+}
+
+bool ServerMessageHandler::HandleCall(NetworkConnection& c, NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint8_t index = r.ReadU8();
+  const std::uint32_t callId = r.ReadU32();
+  if (!r.ok()) return false;
+  NetworkIdentity* identity = server_.Find(id);
+  if (!identity) {
+    Log::Warning("command for unknown object " + std::to_string(id) + " from " + Describe(c) + "; ignored");
+    return true;
+  }
+  RemoteCallBase* call =
+      index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
+  if (!call) {
+    Log::Warning("unknown command " + std::to_string(callId) + " on object " + std::to_string(id) + " from " +
+                 Describe(c) + "; ignored");
+    return true;
+  }
+  if (call->kind() == CallKind::Rpc) {
+    Log::Error("RPC " + call->name() + " called on server.");
+    return true;
+  }
+  if (identity->connectionToClient() != c.id_) {
+    Log::Warning("Command " + call->name() + " on object " + std::to_string(id) + " from " + Describe(c) +
+                 ", which does not own it; dropped");
+    return true;
+  }
+  return call->Invoke(r);
+}
+
+bool ServerMessageHandler::HandleOwnerTransform(NetworkConnection& c, NetReader& r) {
+  const std::uint16_t sequence = r.ReadU16();
+  TransformSample s;
+  TransformCodec::Read(r, s);
+  r.AlignToByte();
+  if (!r.AtEnd()) return false;
+  NetworkIdentity* identity = server_.Find(s.id);
+  if (!identity) return true;  // destroyed while the update travelled
+  NetworkTransform* nt = identity->networkTransform();
+  if (!nt || !nt->clientAuthority || identity->connectionToClient() != c.id_) {
+    Log::Warning("transform of object " + std::to_string(s.id) + " from " + Describe(c) +
+                 ", which may not move it; dropped");
+    return true;
+  }
+  // Unreliable updates may arrive out of order: keep only newer ones.
+  if (nt->hasOwnerSequence_ && static_cast<std::int16_t>(sequence - nt->ownerSequence_) <= 0) return true;
+  nt->hasOwnerSequence_ = true;
+  nt->ownerSequence_ = sequence;
+  nt->ApplyNow(s);
+  return true;
+}
+
+void ServerMessageHandler::DispatchLocalCall(NetReader& r) {
+  const NetId id = r.ReadU32();
+  const std::uint8_t index = r.ReadU8();
+  const std::uint32_t callId = r.ReadU32();
+  NetworkIdentity* identity = server_.Find(id);
+  if (!r.ok() || !identity || index >= identity->behaviours().size()) return;
+  if (RemoteCallBase* call = identity->behaviours()[index]->FindCall(callId)) call->Invoke(r);
+}
+
+}  // namespace engine::net
