@@ -1,0 +1,261 @@
+#include "game/match/MultiplayerManager.h"
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/NetworkConnection.h"
+#include "game/match/FeedText.h"
+#include "game/match/MatchClientHooks.h"
+#include "game/soldier/MultiplayerPlayer.h"
+#include "game/world/GameController.h"
+#include "game/world/GameMode.h"
+
+namespace game {
+
+MultiplayerManager* MultiplayerManager::instance(const engine::World& world) {
+  return world.Get<MultiplayerManager>();
+}
+
+void MultiplayerManager::OnCreate() {
+  NetworkManager::OnCreate();
+  teamScores = {0, 0};
+}
+
+void MultiplayerManager::OnEnable() {
+  if (activatedOnce_) return;
+  activatedOnce_ = true;
+  ffaPlayerOffset = world().random().UniformInt(0, 11);
+  players.clear();
+  world().Set<MultiplayerManager>(this);
+  world().Set<MatchMapId>(this);
+}
+
+void MultiplayerManager::OnDestroy() {
+  NetworkManager::OnDestroy();
+  if (world().Get<MultiplayerManager>() == this) world().Set<MultiplayerManager>(nullptr);
+  if (world().Get<MatchMapId>() == this) world().Set<MatchMapId>(nullptr);
+}
+
+std::int32_t MultiplayerManager::GetEpochTime() {
+  using namespace std::chrono;
+  return static_cast<std::int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+MultiplayerPlayer* MultiplayerManager::FirstPlayer() const {
+  for (const auto& p : players)
+    if (MultiplayerPlayer* player = p.get()) return player;
+  return nullptr;
+}
+
+std::vector<MultiplayerSoldier*> MultiplayerManager::GetPlayersAndBots() const {
+  std::vector<MultiplayerSoldier*> out;
+  out.reserve(players.size() + bots.size());
+  for (const auto& p : players) out.push_back(p.get());
+  for (const auto& b : bots) out.push_back(b.get());
+  return out;
+}
+
+void MultiplayerManager::OnStartServer() {
+  if (gameTimer == 0) gameTimer = kDefaultGameTimer;
+  isServer = true;
+  if (isDedicatedServer) StartLobbyAnnouncement();
+  recentMessages.Clear();
+  StartRoutine(StartUp());
+}
+
+engine::Routine MultiplayerManager::StartUp() {
+  for (;;) {
+    GameController* gc = GameController::instance(world());
+    if (gc && gc->spawnpointParent) break;
+    co_await engine::NextFrame{};
+  }
+  if (gameMode == ToInt(GameMode::Survival))
+    StartRoutine(SurvivalWaves());
+  else
+    AddBots();
+}
+
+std::int32_t MultiplayerManager::ChooseTeam() const {
+  int zeros = 0, others = 0;
+  for (MultiplayerSoldier* s : GetPlayersAndBots()) {
+    if (!s) continue;
+    if (s->team == 0)
+      ++zeros;
+    else
+      ++others;
+  }
+  if (gameMode == ToInt(GameMode::FFA)) return others + zeros + ffaPlayerOffset;
+  if (gameMode == ToInt(GameMode::TDM)) return others < zeros ? 1 : 0;
+  return 0;
+}
+
+void MultiplayerManager::OnServerAddPlayer(engine::net::NetworkConnection& connection) {
+  engine::GameObject* object = playerTemplate.empty() ? nullptr : Instantiate(playerTemplate);
+  MultiplayerPlayer* player = object ? object->GetComponent<MultiplayerPlayer>() : nullptr;
+  if (!player) {
+    engine::Log::Error("the player template '" + playerTemplate + "' makes no networked player");
+    if (object) world().Destroy(*object);
+    return;
+  }
+  const std::int32_t team = ChooseTeam();
+  players.emplace_back(player);
+  AddPlayerForConnection(connection.id(), *object);
+  player->health = player->maxHealth;
+  player->initialized = true;
+  player->team = team;
+  player->InitializePlayer(mapId, team);
+  UpdatePlayerClocks();
+}
+
+void MultiplayerManager::OnServerDisconnect(engine::net::NetworkConnection& connection) {
+  for (size_t i = 0; i < players.size();) {
+    engine::Log::Info("removed player");
+    MultiplayerPlayer* p = players[i].get();
+    if (!p) {
+      players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (p->connectionToClient() == connection.id()) {
+      AddMessage(FeedText::LeftMessage(p->ServerNameText(), p->team));
+      players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+  NetworkManager::OnServerDisconnect(connection);
+  ServerUpdateStats();
+}
+
+void MultiplayerManager::OnStartClient() {
+  if (!isHandheldDevice) return;
+  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->OnMatchClientStarted();
+  startGameTime = static_cast<float>(world().time().time);
+}
+
+void MultiplayerManager::OnStopClient() {
+  if (!isHandheldDevice) return;
+  if (auto* hooks = world().Get<MatchClientHooks>())
+    hooks->OnMatchClientStopped(static_cast<float>(world().time().time) - startGameTime);
+}
+
+void MultiplayerManager::AskForReview() {
+  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->AskForReview();
+}
+
+void MultiplayerManager::UpdatePlayerClocks() {
+  MultiplayerPlayer* p = FirstPlayer();
+  if (!p) return;
+  if (gameMode == ToInt(GameMode::Survival)) {
+    p->RpcUpdateServerSurvivalWave(survivalWave, nextWaveCountdown, ToInt(GameMode::Survival));
+    return;
+  }
+  const bool ffa = gameMode == ToInt(GameMode::FFA);
+  p->RpcUpdateServerClock(static_cast<std::int32_t>(serverCountdown), gameStarted, gameMode, nextMap,
+                          ffa ? 0 : teamScores[0], ffa ? 0 : teamScores[1]);
+}
+
+void MultiplayerManager::ResetScores() {
+  teamScores = {0, 0};
+  ResetPlayerStats();
+  ServerUpdateStats();
+}
+
+void MultiplayerManager::ResetPlayerStats() {
+  recentMessages.Clear();
+  for (MultiplayerSoldier* s : GetPlayersAndBots()) {
+    if (!s) continue;
+    s->deaths = 0;
+    s->kills = 0;
+  }
+}
+
+void MultiplayerManager::ServerUpdateStats() {
+  if (!isServerActive()) {
+    engine::Log::ServerNotActive("void MultiplayerManager::ServerUpdateStats()");
+    return;
+  }
+  if (MultiplayerPlayer* p = FirstPlayer()) p->ServerUpdateStats();
+}
+
+void MultiplayerManager::AddMessage(const std::string& message) {
+  if (!isServerActive()) {
+    engine::Log::ServerNotActive("void MultiplayerManager::AddMessage(string)");
+    return;
+  }
+  recentMessages.Add(message);
+  if (MultiplayerPlayer* p = FirstPlayer()) p->ServerUpdateMessages();
+}
+
+void MultiplayerManager::OnUpdate() {
+  if (!isServer) return;
+  RunClock(world().time().deltaTime);
+}
+
+void MultiplayerManager::RunClock(float dt) {
+  if (phaseShortcutPressed && phaseShortcutPressed()) serverCountdown = kWaitingCountdown;
+  if (gameMode == ToInt(GameMode::Survival)) {
+    gameStarted = true;
+    return;
+  }
+  if (players.empty() && bots.empty()) {
+    if (gameStarted) {
+      serverCountdown = kEmptiedCountdown;
+      gameStarted = false;
+      recentMessages.Clear();
+      nextMap.clear();
+      UpdatePlayerClocks();
+    }
+    return;
+  }
+  if (serverCountdown < kEndlessCountdown) serverCountdown -= dt;
+  if (static_cast<int>(serverCountdown) < static_cast<int>(serverCountdown + dt)) UpdatePlayerClocks();
+  if (serverCountdown > 0) return;
+
+  gameStarted = !gameStarted;
+  if (!gameStarted) {
+    serverCountdown = kIntermission;
+    if (GameController* gc = GameController::instance(world())) nextMap = gc->FindNewMap();
+  } else {
+    ResetScores();
+    ResetPlayerStats();
+    serverCountdown = static_cast<float>(gameTimer);
+    StartRoutine(NewGame());
+  }
+  UpdatePlayerClocks();
+}
+
+engine::Routine MultiplayerManager::NewGame() {
+  const bool first = firstGame;
+  const std::string newMap = first ? std::string() : nextMap;
+  if (first) {
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+  } else {
+    for (const auto& b : bots)
+      if (MultiplayerSoldier* bot = b.get()) world().Destroy(bot->gameObject());
+    bots.clear();
+    if (!newMap.empty()) {
+      mapId = newMap;
+      if (GameController* gc = GameController::instance(world())) gc->ChangeMap(newMap);
+    }
+    co_await engine::NextFrame{};
+    AddBots();
+    co_await engine::NextFrame{};
+  }
+  for (const auto& h : players) {
+    MultiplayerPlayer* p = h.get();
+    if (!p) continue;
+    if (first) {
+      p->RpcResetAmmo();
+    } else {
+      p->RpcNewGame(newMap);
+      p->RpcRespawnPlayer(p->FindSpawnpoint(), p->newClass);
+    }
+  }
+  firstGame = false;
+  AddTanks();
+  ServerUpdateStats();
+}
+
+}  // namespace game

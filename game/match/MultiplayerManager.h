@@ -1,0 +1,121 @@
+#pragma once
+// The match server of a match scene: the players and bots, team assignment,
+// the game clock that alternates waiting, games and intermissions, the map
+// rotation and the score resets. On a joining client it only holds the
+// copies of gameMode, gameStarted and mapId that the server's calls set.
+// One per world (instance(world)). Every match setting is written into its
+// fields by the menu (or the dedicated server's options) before it starts;
+// it reads no command line.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/net/NetworkManager.h"
+#include "game/match/MessageFeed.h"
+#include "game/world/MatchMapId.h"
+
+namespace game {
+
+class MultiplayerPlayer;
+class MultiplayerSoldier;
+class TankController;
+
+class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId {
+ public:
+  bool showPropagandaNames = false;
+  std::string botTemplate;
+  std::vector<std::string> vehicleTemplates;  // indexed by TankType
+  std::vector<engine::Handle<MultiplayerPlayer>> players;  // join order
+  std::vector<engine::Handle<MultiplayerSoldier>> bots;
+  std::vector<engine::Handle<TankController>> tanks;
+  std::array<std::int32_t, 2> teamScores{0, 0};
+  MessageFeed recentMessages;
+  std::string mapId;
+  std::int32_t blueBotCount = 0;
+  std::int32_t redBotCount = 0;
+  std::int32_t botDifficulty = 0;
+  std::int32_t gameMode = 0;
+  std::int32_t gameTimer = 0;  // seconds; 0 becomes 600 at server start
+  bool isDedicatedServer = false;
+  std::string serverIPAddress = "localhost";
+  std::int32_t serverPort = 7777;
+  std::string serverName = "My Server";
+  float serverCountdown = 5;
+  bool gameStarted = false;
+  std::int32_t ffaPlayerOffset = 0;
+  bool firstGame = true;
+  std::string nextMap;
+  bool isServer = false;
+  float startGameTime = 0;
+  std::int32_t survivalWave = 0;
+  std::int32_t nextWaveCountdown = 0;
+
+  // Platform facts the client fills: the ad and review hooks run only on
+  // handheld devices; the host's B key ends the current phase in 5 s.
+  bool isHandheldDevice = false;
+  std::function<bool()> phaseShortcutPressed;
+
+  static constexpr float kWaitingCountdown = 5;
+  static constexpr float kEmptiedCountdown = 10;
+  static constexpr float kIntermission = 20;
+  static constexpr float kEndlessCountdown = 9990;  // at or above: the clock stands still
+  static constexpr std::int32_t kDefaultGameTimer = 600;
+
+  static MultiplayerManager* instance(const engine::World& world);
+
+  // Networking callbacks.
+  void OnStartServer() override;
+  void OnServerAddPlayer(engine::net::NetworkConnection& connection) override;
+  void OnServerDisconnect(engine::net::NetworkConnection& connection) override;
+  void OnStartClient() override;
+  void OnStopClient() override;
+
+  // Server operations.
+  void UpdatePlayerClocks();
+  void ResetScores();
+  void ResetPlayerStats();
+  std::vector<MultiplayerSoldier*> GetPlayersAndBots() const;
+  float GetServerCountdown() const { return serverCountdown; }
+  std::int32_t GetSurvivalWave() const { return survivalWave; }
+  std::int32_t GetNextWaveCountdown() const { return nextWaveCountdown; }
+  static std::int32_t GetEpochTime();
+  void AskForReview();
+  // The first player whose object exists, or nullptr.
+  MultiplayerPlayer* FirstPlayer() const;
+  // The team a joining player gets with the soldiers present now.
+  std::int32_t ChooseTeam() const;
+
+  // Boards and feed (through the first player).
+  void ServerUpdateStats();
+  void AddMessage(const std::string& message);
+
+  // Population, survival and lobby duties of their own modules.
+  void AddBots();
+  void AddTanks();
+  engine::Routine SurvivalWaves();
+  void StartLobbyAnnouncement();
+  // Sends every bot without a target toward a soldier that fired a vehicle gun.
+  void AlertBotsTo(MultiplayerSoldier& shooter);
+
+  // MatchMapId.
+  const std::string& GetMatchMapId() const override { return mapId; }
+  void SetMatchMapId(const std::string& id) override { mapId = id; }
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+  void OnUpdate() override;
+
+ private:
+  void RunClock(float dt);
+  engine::Routine StartUp();
+  engine::Routine NewGame();
+
+  bool activatedOnce_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,156 @@
+#pragma once
+// The presentation of every soldier on every machine: the gun in its hands
+// and its two gun slots, the timed routines of weapon changes, the ammunition
+// reset at spawn, death and respawn of the body, and its team. It drives the
+// soldier's animation through named parameters. Nothing here draws: the
+// headless server and the tests create the same objects.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/Animator.h"
+#include "engine/content/TemplateRef.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Routine.h"
+#include "game/weapons/Gun.h"
+#include "game/weapons/GunHolder.h"
+#include "game/weapons/GunInfo.h"
+
+namespace game {
+
+class HMGProp;
+
+class SoldierAnimator : public engine::Component, public GunHolder {
+ public:
+  using ObjectRef = engine::Handle<engine::GameObject>;
+
+  engine::anim::Animator* animator = nullptr;
+  ObjectRef soldierMesh;
+  ObjectRef normalHelmetMesh;
+  std::string juggernautMaterial;
+  ObjectRef juggernautHelmet;
+  std::string arrowSprite, dotSprite;
+  ObjectRef footstepSound;
+  ObjectRef minimapIcon;
+  engine::content::TemplateRef hostileMinimapTemplate;
+  ObjectRef lastHostileMinimapIcon;
+  ObjectRef playerPhysicalCollider;
+  ObjectRef stomach;
+  ObjectRef cameraHold;
+  ObjectRef hips;
+  ObjectRef knife;
+  ObjectRef knifeSound;
+  ObjectRef gunAnchor;
+  Gun* gun = nullptr;
+  ObjectRef leftIKTarget, leftIKHint, rightIKTarget, rightIKHint;
+  ObjectRef hitSound;
+  engine::content::TemplateRef deathDummyTemplate;
+  ObjectRef heldGrenade, heldFlashbang;
+  float walkAnimationSpeed = 0;
+  bool running = false, aiming = false, squatting = false;
+  float stomachRotation = 0;
+  float shootTimer = 0;
+  float currentRecoil = 0;
+  float cameraRecoil = 0;
+  float currentZRecoil = 0;
+  bool isDead = false;
+  std::int32_t grenades = 1, flashbangs = 1;
+  GunInfo primaryGun, secondaryGun;
+  engine::Handle<HMGProp> occupiedHMG;
+  bool isPlayer = false;
+  float originalMinimapScale = 1.2f;
+  std::int32_t team = 0;
+  bool isJuggernaut = false;
+  bool changingWeapon = false;
+  std::int32_t gunClass = 0;
+  float leanDegrees = 0;
+  std::int32_t leanDir = 0;
+  std::int32_t perk = 0;
+  bool meleeing = false, grenading = false, reloading = false;
+  engine::RoutineId reloadRoutine;
+  bool boltReloading = false;
+  bool addingRecoil = false;
+
+  // The object whose children make up the visible body (hidden at death and
+  // while seated in a vehicle).
+  ObjectRef animatedModel;
+
+  static constexpr float kSlotChangeDelay = 0.3f;
+  static constexpr float kRunningChangeDelay = 0.6f;
+  static constexpr std::int32_t kByIdReserve = 1000;
+  static constexpr std::int32_t kMountedMagazine = 999;
+
+  void OnStart() override;
+
+  bool AnimationInProgress(bool ignoreReloading, bool ignoreMelee, bool ignoreChangeWeapon,
+                           bool ignoreGrenading) const;
+  void ChangeWeapon(bool isPrimary, bool forceChange, bool saveAmmo, bool isHMG);
+  void ChangeWeapon(const std::string& gunId, std::int32_t attachment, std::int32_t skin, bool forceChange);
+  bool CanChangeToWeapon(bool isPrimary) const;
+  void MenuChangeWeapon(const std::string& gunId);
+  void SetupWeapon(Gun& newGun);
+  void SalvageIKTransforms();
+  void ResetFOV();
+  void StopReload() override;
+  bool GetReloading() const { return reloading; }
+  void SetReloading(bool r) { reloading = r; }
+  void ResetAmmo(bool resetGun);
+  void UIUpdateAmmoDisplay();
+  void Die();
+  void Respawn(engine::Vec3 spawnpoint, const std::string& gunId, std::int32_t attachmentId, std::int32_t skin,
+               bool changePosition, bool isServer, float delay);
+  void SetClass(std::int32_t c) { gunClass = c; }
+  void AddAttachment(Gun& g, std::int32_t attachmentId) { g.SetAttachment(attachmentId, this); }
+  void AddSkin(Gun& g, std::int32_t skinId) { g.SetSkin(skinId); }
+  void SetTeam(std::int32_t newTeam);
+  void UpdateTeam(bool setMinimap);
+  // A temporary enemy mark on the minimap (the minimap's own rule).
+  void AddMinimapIcon();
+  void SetBodyVisible(bool visible);
+  // Weapon handling shown for a soldier: melee, throws, a shot, a reload.
+  void MeleeAttack();
+  void GrenadeAttack();
+  void FlashbangAttack();
+  void ShootBullet(bool isLocalBot);
+  void Reload(bool soundOn, bool boltReload);
+  void SetPlayerCameraLayers();
+
+  engine::anim::Animator* GetAnimator() const { return animator; }
+  bool GetChangingWeapon() const { return changingWeapon; }
+  bool GetIsDead() const { return isDead; }
+  bool GetMeleeing() const { return meleeing; }
+  bool GetGrenading() const { return grenading; }
+  std::int32_t GetGrenades() const { return grenades; }
+  std::int32_t GetFlashbangs() const { return flashbangs; }
+  engine::GameObject* GetHeldGrenade() const { return heldGrenade.get(); }
+  engine::GameObject* GetHeldFlashbang() const { return heldFlashbang.get(); }
+  float GetZRecoil() const { return currentZRecoil; }
+  float GetCameraRecoil() const { return cameraRecoil; }
+
+  // GunHolder.
+  void SetAnimationBool(std::string_view name, bool value) override;
+  Gun* HeldGun() const override { return gun; }
+  bool HolderIsDead() const override { return isDead; }
+  bool HolderIsLocalPlayer() const override { return isPlayer; }
+  void RefreshAmmoDisplay() override;
+
+ private:
+  engine::Routine SlotChange(bool isPrimary, bool forceChange, bool saveAmmo, bool isHMG);
+  engine::Routine ChangeById(std::string gunId, std::int32_t attachment, std::int32_t skin, bool forceChange);
+  engine::Routine RespawnRoutine(engine::Vec3 spawnpoint, std::string gunId, std::int32_t attachmentId,
+                                 std::int32_t skin, bool changePosition, bool isServer, float delay);
+  // Destroys the held gun and creates gunId under the gun anchor; nullptr
+  // (logged) when the id is not in the catalog.
+  Gun* ReplaceHeldGun(const std::string& gunId);
+  void OccupyNearestEmplacement();
+  void ReleaseEmplacement();
+  void SetInteger(std::string_view name, int value);
+  void Play(std::string_view state);
+  void ShowAmmo(bool isHMG);
+  void SetKinematic(bool kinematic);
+};
+
+}  // namespace game

@@ -1,0 +1,240 @@
+#include "game/soldier/MultiplayerPlayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/net/NetworkManager.h"
+#include "game/localisation/TextLabel.h"
+#include "game/localisation/Translator.h"
+#include "game/match/FeedText.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/match/Scoreboard.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/SoldierAnimator.h"
+#include "game/soldier/ActionSource.h"
+#include "game/soldier/PlayerHud.h"
+#include "game/world/GameController.h"
+#include "game/world/GameMode.h"
+
+namespace game {
+
+MultiplayerPlayer* MultiplayerPlayer::playerInstance(const engine::World& world) {
+  return world.Get<MultiplayerPlayer>();
+}
+
+void MultiplayerPlayer::OnCreate() { MultiplayerSoldier::OnCreate(); }
+
+void MultiplayerPlayer::OnEnable() {
+  MultiplayerSoldier::OnEnable();
+  if (activatedOnce_) return;
+  activatedOnce_ = true;
+  if (GameController* gc = GameController::instance(world())) inputs = gc->gameObject().GetComponent<ActionSource>();
+}
+
+void MultiplayerPlayer::OnDestroy() {
+  if (playerInstance(world()) == this) world().Set<MultiplayerPlayer>(nullptr);
+}
+
+void MultiplayerPlayer::OnStartLocalPlayer() {
+  if (engine::Component* c = controller.get()) c->SetEnabled(true);
+  if (engine::GameObject* cam = mainCamera.get()) cam->SetActive(true);
+}
+
+void MultiplayerPlayer::OnStartClient() {
+  MultiplayerSoldier::OnStartClient();
+  if (isLocalPlayer()) return;
+  if (engine::GameObject* cam = mainCamera.get()) cam->SetActive(false);
+  if (animator) {
+    if (animator->cameraHold) animator->cameraHold->SetActive(false);
+    animator->isPlayer = false;
+  }
+  if (engine::Component* c = controller.get()) c->SetEnabled(false);
+  StartRoutine(RemoteSetUp());
+}
+
+engine::Routine MultiplayerPlayer::RemoteSetUp() {
+  while (currentGunId->empty()) co_await engine::NextFrame{};
+  if (!animator) co_return;
+  animator->SetTeam(team);
+  animator->UpdateTeam(true);
+  animator->primaryGun.gunId = currentGunId;
+  animator->primaryGun.attachment = currentAttachmentId;
+  animator->primaryGun.skin = currentSkinId;
+  animator->ChangeWeapon(currentGunId.get(), currentAttachmentId, currentSkinId, false);
+}
+
+double MultiplayerPlayer::MeasuredLagMs() const {
+  const engine::net::NetworkManager* net = network();
+  return net ? net->rtt() * 1000.0 : 0.0;
+}
+
+void MultiplayerPlayer::ShootBullet(float damage, bool wasAiming, std::int32_t totalBullets, MultiplayerPlayer* sender) {
+  if (!network() || !network()->isClientActive()) {
+    engine::Log::ClientNotActive("void MultiplayerPlayer::ShootBullet(float,bool,int32,MultiplayerPlayer)");
+    return;
+  }
+  CmdShootBullet(damage, MeasuredLagMs(), wasAiming, totalBullets, sender);
+}
+
+void MultiplayerPlayer::Melee(MultiplayerPlayer* sender) {
+  if (!network() || !network()->isClientActive()) {
+    engine::Log::ClientNotActive("void MultiplayerPlayer::Melee(MultiplayerPlayer)");
+    return;
+  }
+  CmdMelee(MeasuredLagMs(), sender);
+}
+
+void MultiplayerPlayer::BindSceneTransform() {
+  if (animator && animator->gun) animator->SetupWeapon(*animator->gun);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void MultiplayerPlayer::ServerFrame() {
+  MultiplayerSoldier::ServerFrame();
+  if (initialized) ServerHealing();
+}
+
+void MultiplayerPlayer::ClientFrame() {
+  MultiplayerSoldier::ClientFrame();
+  if (!initialized) return;
+  if (isLocalPlayer())
+    OwnerFrame();
+  else
+    RemoteClientFrame();
+}
+
+void MultiplayerPlayer::OwnerFrame() {
+  PlayerHud* hud = world().Get<PlayerHud>();
+  MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world());
+  TankController* tank = currentTank;
+  if (inTank && tank && tank->playerSlot) {
+    const engine::Transform& seat = tank->playerSlot->transform();
+    const engine::Vec3 e = transform().eulerAngles();
+    transform().SetEulerAngles({e.x, seat.eulerAngles().y, e.z});
+    transform().SetPosition(seat.position());
+  }
+  if (animator && animator->playerPhysicalCollider) animator->playerPhysicalCollider->SetActive(!inTank);
+
+  if (prefs && prefs->GetInt("showPing") == 1) {
+    if (showPingTimer <= 0) {
+      const float dt = world().time().deltaTime;
+      const int fps = dt > 0 ? static_cast<int>(1.0f / dt) : 0;
+      if (hud)
+        hud->SetPingText(std::to_string(fps) + "fps, " + std::to_string(static_cast<int>(MeasuredLagMs())) + "ms");
+      showPingTimer = world().random().UniformFloat(1.0f, 2.5f);
+    } else {
+      showPingTimer -= world().time().deltaTime;
+    }
+  } else if (hud) {
+    hud->SetPingText("");
+  }
+
+  TurnKillsIntoExperience();
+  if (hud) hud->SetHealth(static_cast<float>(health / maxHealth));
+
+  const GunInfo* primary = animator ? &animator->primaryGun : nullptr;
+  const std::string gun = primary ? primary->gunId : std::string();
+  const std::int32_t att = primary ? primary->attachment : 0, skin = primary ? primary->skin : 0;
+  if (health <= 0 && !dying) KillPlayer(false, gun, att, skin);
+  if (inputs && inputs->WasPressedThisFrame("Suicide") && !dying && !(hud && hud->IsPaused()))
+    KillPlayer(true, gun, att, skin);
+}
+
+void MultiplayerPlayer::RemoteClientFrame() {
+  if (animator) {
+    animator->running = running;
+    animator->squatting = squatting;
+    animator->aiming = aiming;
+    animator->walkAnimationSpeed = walkAnimationSpeed;
+  }
+  if (engine::GameObject* plate = nameDisplay.get())
+    if (auto* label = plate->GetComponent<TextLabel>())
+      label->SetText("<mark=#00000033 padding=\"20,20,0,0\">" + FeedText::DecorateName(ServerNameText(), team) +
+                     "</mark>");
+}
+
+// ---------------------------------------------------------------- commands (server)
+
+void MultiplayerPlayer::ServerSetPerk(std::int32_t p) { currentPerk = p; }
+
+void MultiplayerPlayer::ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment,
+                                                 std::int32_t skin, std::int32_t perk) {
+  newClass = cls;
+  newPerk = perk;
+  newGun = gun;
+  newAttachment = attachment;
+  newSkin = skin;
+}
+
+void MultiplayerPlayer::ServerSetGunID(std::string gun, std::int32_t attachment, std::int32_t skin) {
+  currentAttachmentId = attachment;
+  currentSkinId = skin;
+  currentGunId = gun;
+}
+
+void MultiplayerPlayer::ServerSetAllGunsId(std::string primary, std::int32_t pAttachment, std::int32_t pSkin,
+                                           std::string secondary, std::int32_t sAttachment, std::int32_t sSkin) {
+  primaryGun = primary;
+  primaryAttachment = pAttachment;
+  primarySkin = pSkin;
+  secondaryGun = secondary;
+  secondaryAttachment = sAttachment;
+  secondarySkin = sSkin;
+}
+
+void MultiplayerPlayer::ServerAddMessage(std::string text) {
+  if (MultiplayerManager* m = match()) m->AddMessage(text);
+}
+
+void MultiplayerPlayer::ServerSetName(std::string name) {
+  playerName = name;
+  if (MultiplayerManager* m = match()) m->ServerUpdateStats();
+}
+
+void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId) {
+  currentGunId = gunId;
+  currentAttachmentId = attachmentId;
+  currentSkinId = skinId;
+  RpcChangeWeapon(gunId, attachmentId, skinId, false);
+}
+
+// A command naming another player as its sender is ignored without a reply.
+void MultiplayerPlayer::ServerCmdMelee(double lag, MultiplayerPlayer* sender) {
+  if (sender != this) return;
+  RpcMelee(ServerMelee(lag, sender));
+}
+
+void MultiplayerPlayer::ServerCmdShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
+                                             MultiplayerPlayer* sender) {
+  if (sender != this) return;
+  ClientShootBullet(ServerShootBullet(damage, lag, wasAiming, totalBullets, sender, 1, 0, false));
+}
+
+void MultiplayerPlayer::ServerGrenade(MultiplayerPlayer* caller) {
+  if (caller != this) return;
+  RpcGrenade();
+  ServerThrow(false);
+}
+
+void MultiplayerPlayer::ServerFlashbang(MultiplayerPlayer* caller) {
+  if (caller != this) return;
+  RpcFlashbang();
+  ServerThrow(true);
+}
+
+void MultiplayerPlayer::ServerUpdateStats() {
+  MultiplayerManager* m = match();
+  if (!m) return;
+  std::vector<ScoreboardRow> rows;
+  for (MultiplayerSoldier* s : m->GetPlayersAndBots())
+    if (s) rows.push_back({s->ServerNameText(), s->team, s->kills});
+  RpcUpdateStats(Scoreboard::GenerateServerStats(rows, {m->teamScores[0], m->teamScores[1]},
+                                                 static_cast<GameMode>(m->gameMode)));
+}
+
+void MultiplayerPlayer::ServerUpdateMessages() {
+  if (MultiplayerManager* m = match()) RpcUpdateMessages(m->recentMessages.Joined());
+}
+
+}  // namespace game

@@ -1,0 +1,169 @@
+#pragma once
+// A human player's networked soldier: the pending class change, the owning
+// client's per-frame duties, and the whole vocabulary of commands (client to
+// server, on the client's own player) and calls (server to every client).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/MathTypes.h"
+#include "game/soldier/MultiplayerSoldier.h"
+
+namespace game {
+
+class ActionSource;
+
+class MultiplayerPlayer : public MultiplayerSoldier {
+ public:
+  const ActionSource* inputs = nullptr;
+
+  SyncVar<std::int32_t> newClass{this, Bit{26}, -1};
+  SyncVar<std::int32_t> newAttachment{this, Bit{27}};
+  SyncVar<std::int32_t> newSkin{this, Bit{28}};
+  SyncVar<std::int32_t> newPerk{this, Bit{29}};
+  SyncVar<std::string> newGun{this, Bit{30}};
+
+  engine::Handle<engine::GameObject> minimapCamera;
+  // The local controller; enabled only on the owning client.
+  engine::Handle<engine::Component> controller;
+  std::int32_t xpEarnedThisGame = 0;
+  std::int32_t deltaKills = 0;
+  float showPingTimer = 0;
+
+  // This machine's own player (none before it is initialised).
+  static MultiplayerPlayer* playerInstance(const engine::World& world);
+
+  // Commands.
+  Command<std::int32_t> SetPerk{this, "SetPerk", &MultiplayerPlayer::ServerSetPerk};
+  Command<std::int32_t, std::string, std::int32_t, std::int32_t, std::int32_t> PrepareChangeClass{
+      this, "PrepareChangeClass", &MultiplayerPlayer::ServerPrepareChangeClass};
+  Command<std::string, std::int32_t, std::int32_t> SetGunID{this, "SetGunID", &MultiplayerPlayer::ServerSetGunID};
+  Command<std::string, std::int32_t, std::int32_t, std::string, std::int32_t, std::int32_t> SetAllGunsId{
+      this, "SetAllGunsId", &MultiplayerPlayer::ServerSetAllGunsId};
+  Command<> ChangeTeam{this, "ChangeTeam", &MultiplayerPlayer::ServerChangeTeam};
+  Command<std::string> CmdAddMessage{this, "CmdAddMessage", &MultiplayerPlayer::ServerAddMessage};
+  Command<bool, std::string, std::int32_t, std::int32_t> KillPlayer{this, "KillPlayer",
+                                                                    &MultiplayerPlayer::ServerKillPlayer};
+  Command<> ChooseSpawnpoint{this, "ChooseSpawnpoint", &MultiplayerPlayer::ServerChooseSpawnpoint};
+  Command<std::string> SetName{this, "SetName", &MultiplayerPlayer::ServerSetName};
+  Command<bool> SetRunning{this, "SetRunning", [this](bool v) { running = v; }};
+  Command<bool> SetSquatting{this, "SetSquatting", [this](bool v) { squatting = v; }};
+  Command<bool> SetAiming{this, "SetAiming", [this](bool v) { aiming = v; }};
+  Command<float> SetWalkAnimationSpeed{this, "SetWalkAnimationSpeed", [this](float v) { walkAnimationSpeed = v; }};
+  Command<std::string, std::int32_t, std::int32_t> ChangeWeapon{this, "ChangeWeapon",
+                                                                &MultiplayerPlayer::ServerChangeWeapon};
+  Command<double, MultiplayerPlayer*> CmdMelee{this, "CmdMelee", &MultiplayerPlayer::ServerCmdMelee};
+  Command<float, double, bool, std::int32_t, MultiplayerPlayer*> CmdShootBullet{
+      this, "CmdShootBullet", &MultiplayerPlayer::ServerCmdShootBullet};
+  Command<MultiplayerPlayer*> Grenade{this, "Grenade", &MultiplayerPlayer::ServerGrenade};
+  Command<MultiplayerPlayer*> Flashbang{this, "Flashbang", &MultiplayerPlayer::ServerFlashbang};
+  Command<bool> Reload{this, "Reload", [this](bool boltReload) { RpcReload(boltReload); }};
+
+  // Calls.
+  Rpc<std::string, std::int32_t> InitializePlayer{this, "InitializePlayer", &MultiplayerPlayer::ClientInitializePlayer};
+  Rpc<> FlashPlayer{this, "FlashPlayer", &MultiplayerPlayer::ClientFlashPlayer};
+  Rpc<> RpcResetAmmo{this, "RpcResetAmmo", &MultiplayerPlayer::ClientResetAmmo};
+  Rpc<std::vector<std::string>> RpcUpdateStats{this, "RpcUpdateStats", &MultiplayerPlayer::ClientUpdateStats};
+  Rpc<std::int32_t, engine::Vec3> RpcChangeTeam{this, "RpcChangeTeam", &MultiplayerPlayer::ClientChangeTeam};
+  Rpc<std::string> RpcUpdateMessages{this, "RpcUpdateMessages", &MultiplayerPlayer::ClientUpdateMessages};
+  Rpc<std::int32_t, bool, std::int32_t, std::string, std::int32_t, std::int32_t> RpcUpdateServerClock{
+      this, "RpcUpdateServerClock", &MultiplayerPlayer::ClientUpdateServerClock};
+  Rpc<std::int32_t, std::int32_t, std::int32_t> RpcUpdateServerSurvivalWave{
+      this, "RpcUpdateServerSurvivalWave", &MultiplayerPlayer::ClientUpdateServerSurvivalWave};
+  Rpc<std::string> RpcNewGame{this, "RpcNewGame", &MultiplayerPlayer::ClientNewGame};
+  Rpc<> RpcKillPlayer{this, "RpcKillPlayer", &MultiplayerPlayer::ClientKillPlayer};
+  Rpc<std::int32_t> RpcChangeClass{this, "RpcChangeClass", &MultiplayerPlayer::ClientChangeClass};
+  Rpc<engine::Vec3, std::int32_t> RpcRespawnPlayer{this, "RpcRespawnPlayer", &MultiplayerPlayer::ClientRespawnPlayer};
+  Rpc<std::string, std::int32_t, std::int32_t, bool> RpcChangeWeapon{this, "RpcChangeWeapon",
+                                                                     &MultiplayerPlayer::ClientChangeWeapon};
+  Rpc<bool> RpcMelee{this, "RpcMelee", &MultiplayerPlayer::ClientMelee};
+  Rpc<bool> ClientShootBullet{this, "ClientShootBullet", &MultiplayerPlayer::ClientShootBulletResult};
+  Rpc<> RpcGrenade{this, "RpcGrenade", &MultiplayerPlayer::ClientGrenade};
+  Rpc<> RpcFlashbang{this, "RpcFlashbang", &MultiplayerPlayer::ClientFlashbang};
+  Rpc<bool> RpcReload{this, "RpcReload", &MultiplayerPlayer::ClientReload};
+
+  // Client wrappers that add the measured two-way delay (milliseconds).
+  void ShootBullet(float damage, bool wasAiming, std::int32_t totalBullets, MultiplayerPlayer* sender);
+  void Melee(MultiplayerPlayer* sender);
+  // The networking layer's current two-way delay in milliseconds.
+  double MeasuredLagMs() const;
+
+  engine::Component* GetController() const { return controller.get(); }
+  engine::GameObject* GetMinimapCamera() const { return minimapCamera.get(); }
+  // Re-binds the presentation's rig to the gun in hand.
+  void BindSceneTransform();
+
+  // Server: the scoreboard and the feed, sent through this player.
+  void ServerUpdateStats();
+  void ServerUpdateMessages();
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnStartClient() override;
+  void OnStartLocalPlayer() override;
+  void OnDestroy() override;
+
+ protected:
+  void ServerFrame() override;
+  void ClientFrame() override;
+
+ private:
+  // Command handlers (server).
+  void ServerSetPerk(std::int32_t p);
+  void ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment, std::int32_t skin,
+                                std::int32_t perk);
+  void ServerSetGunID(std::string gun, std::int32_t attachment, std::int32_t skin);
+  void ServerSetAllGunsId(std::string primary, std::int32_t primaryAttachment, std::int32_t primarySkin,
+                          std::string secondary, std::int32_t secondaryAttachment, std::int32_t secondarySkin);
+  void ServerAddMessage(std::string text);
+  void ServerSetName(std::string name);
+  void ServerChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId);
+  void ServerCmdMelee(double lag, MultiplayerPlayer* sender);
+  void ServerCmdShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
+                            MultiplayerPlayer* sender);
+  void ServerGrenade(MultiplayerPlayer* caller);
+  void ServerFlashbang(MultiplayerPlayer* caller);
+
+  // Server actions of the death, spawning, class, team and throw rules
+  // (filled by their own modules).
+  void ServerKillPlayer(bool suicide, std::string primaryGun, std::int32_t primaryAttachment, std::int32_t primarySkin);
+  void ServerChooseSpawnpoint();
+  void ServerChangeTeam();
+  void ServerThrow(bool isFlashbang);
+  void TryChangeClass(std::int32_t newClass, bool fromWave);
+  void ServerHealing();
+  void TurnKillsIntoExperience();
+
+  // Call handlers (clients).
+  void ClientInitializePlayer(std::string mapId, std::int32_t team);
+  void ClientFlashPlayer();
+  void ClientResetAmmo();
+  void ClientUpdateStats(std::vector<std::string> teamTexts);
+  void ClientChangeTeam(std::int32_t newTeam, engine::Vec3 spawnpoint);
+  void ClientUpdateMessages(std::string text);
+  void ClientUpdateServerClock(std::int32_t timeLeft, bool gameStarted, std::int32_t gameMode, std::string nextMap,
+                               std::int32_t team1Score, std::int32_t team2Score);
+  void ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown, std::int32_t gameMode);
+  void ClientNewGame(std::string newMap);
+  void ClientKillPlayer();
+  void ClientChangeClass(std::int32_t newClass);
+  void ClientRespawnPlayer(engine::Vec3 spawnpoint, std::int32_t newClass);
+  void ClientChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId, bool forceChange);
+  void ClientMelee(bool hit);
+  void ClientShootBulletResult(bool hit);
+  void ClientGrenade();
+  void ClientFlashbang();
+  void ClientReload(bool boltLoading);
+  void PlayHitFeedback();
+
+  void OwnerFrame();
+  void RemoteClientFrame();
+  engine::Routine RemoteSetUp();
+
+  bool activatedOnce_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#pragma once
+// The networked record of every soldier, player or bot: health, kills,
+// deaths, team, name, loadout, movement flags and vehicle seat. The server
+// owns the synchronised fields; the table below is the wire layout, one bit
+// of the dirty mask per field.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/MathTypes.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "game/soldier/PositionSample.h"
+#include "game/vehicles/TankController.h"
+
+namespace game {
+
+class SoldierAnimator;
+class MultiplayerManager;
+
+class MultiplayerSoldier : public engine::net::NetworkBehaviour {
+ public:
+  engine::Handle<engine::GameObject> mainCamera;
+  engine::Handle<engine::GameObject> nameDisplay;  // carries a TextLabel
+  engine::Handle<engine::GameObject> nameDisplayCanvas;
+
+  SyncVar<bool> running{this, Bit{0}};
+  SyncVar<bool> aiming{this, Bit{1}};
+  SyncVar<bool> squatting{this, Bit{2}};
+  SyncVar<bool> dying{this, Bit{3}};
+  SyncVar<bool> inTank{this, Bit{4}};
+  SyncVar<float> walkAnimationSpeed{this, Bit{5}};
+  SyncVar<float> runAnimationSpeed{this, Bit{6}};  // reserved place: nothing sets it
+  SyncVar<double> health{this, Bit{7}};
+  SyncVar<std::int32_t> kills{this, Bit{8}};
+  SyncVar<std::int32_t> deaths{this, Bit{9}};
+  SyncVar<float> immunityTimer{this, Bit{10}};
+  SyncVar<float> lastDamageTimer{this, Bit{11}};
+  SyncVar<std::string> playerName{this, Bit{12}};
+  SyncVar<std::string> currentGunId{this, Bit{13}};
+  SyncVar<std::string> primaryGun{this, Bit{14}};
+  SyncVar<std::string> secondaryGun{this, Bit{15}};
+  SyncVar<std::int32_t> currentAttachmentId{this, Bit{16}};
+  SyncVar<std::int32_t> currentSkinId{this, Bit{17}};
+  SyncVar<std::int32_t> primaryAttachment{this, Bit{18}};
+  SyncVar<std::int32_t> primarySkin{this, Bit{19}};
+  SyncVar<std::int32_t> secondaryAttachment{this, Bit{20}};
+  SyncVar<std::int32_t> secondarySkin{this, Bit{21}};
+  SyncVar<std::int32_t> currentPerk{this, Bit{22}};
+  SyncVar<bool> initialized{this, Bit{23}};
+  SyncVar<std::int32_t> team{this, Bit{24}};
+  SyncVar<TankController*> currentTank{this, Bit{25}};
+
+  double maxHealth = 100;
+  // Server: (network time, position) of the last frames, oldest first.
+  std::deque<PositionSample> deltaPositions;
+  SoldierAnimator* animator = nullptr;
+  engine::Vec3 tempDeltaPosition{0};
+
+  static constexpr std::size_t kPositionHistory = 30;
+  static constexpr float kNavigationSearchRadius = 100;
+  static constexpr float kEavesdropperRange = 10;
+
+  // Vehicle commands, on the sender's own soldier.
+  Command<engine::Vec2, engine::Vec2, TankController*> MoveAndRotateTank{this, "MoveAndRotateTank",
+                                                                         &MultiplayerSoldier::ServerMoveAndRotateTank};
+  Command<TankController*> TryShootTank{this, "TryShootTank", &MultiplayerSoldier::ServerTryShootTank};
+  Command<TankController*> GetInTank{this, "GetInTank", &MultiplayerSoldier::ServerGetInTankCommand};
+  Command<TankController*> GetOutOfTank{this, "GetOutOfTank", &MultiplayerSoldier::ServerGetOutOfTankCommand};
+
+  SoldierAnimator* GetAnimator() const { return animator; }
+  MultiplayerManager* match() const;
+
+  // Hit resolution on the server (filled by the hit detection): whether
+  // anything was hit.
+  bool ServerShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
+                         MultiplayerSoldier* sender, float playerDamageMultiplier, float additionalSpread, bool isBot);
+  bool ServerMelee(double lag, MultiplayerSoldier* sender);
+
+  // Server: the spawn position for this soldier, away from living enemies
+  // when it can be (the zero vector where no server runs).
+  engine::Vec3 FindSpawnpoint();
+  // The name with its translation markers replaced in this machine's language.
+  std::string ServerNameText() const;
+
+  // Moves the soldier to the nearest navigation-mesh point within 100 m;
+  // it stays where it is when there is none.
+  void SetPositionToNavigationMesh();
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnUpdate() override;
+  void OnLateUpdate() override;
+  void OnStartClient() override;
+
+ protected:
+  // The per-frame duties of each role; derived classes add theirs after.
+  virtual void ServerFrame();
+  virtual void ClientFrame();
+  // A bot's decision routine may claim vehicles; players never do.
+  virtual bool IsBot() const { return false; }
+
+ private:
+  void ServerMoveAndRotateTank(engine::Vec2 movement, engine::Vec2 rotation, TankController* tank);
+  void ServerTryShootTank(TankController* tank);
+  void ServerGetInTankCommand(TankController* tank);
+  void ServerGetOutOfTankCommand(TankController* tank);
+  bool IsOccupantOf(const TankController* tank) const;
+  void UpdateNamePlate();
+
+  bool activatedOnce_ = false;
+};
+
+}  // namespace game

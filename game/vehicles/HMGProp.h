@@ -1,0 +1,24 @@
+#pragma once
+// A mounted machine gun placed in a map. Its first child is its own gun
+// model, hidden while a soldier mans it.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+
+namespace game {
+
+class SoldierAnimator;
+
+class HMGProp : public engine::Component {
+ public:
+  static constexpr float kReach = 3.5f;
+
+  engine::Handle<SoldierAnimator> occupant;
+  engine::Handle<engine::GameObject> equipPoint;  // where a soldier stands to use it
+
+  // The own gun model (first child), or nullptr.
+  engine::GameObject* GunModel() const;
+  void OnUpdate() override;
+};
+
+}  // namespace game
