@@ -23,6 +23,10 @@
 // A class without fields of its own adds no level. Fields are sent at most
 // every `syncInterval` seconds; changes in between collapse to the last value.
 //
+// A field or argument that refers to another networked class needs that
+// class complete where the constructor is compiled (include its header, or
+// define the constructor in the .cpp).
+//
 // Hooks the manager calls once the object's state is in place:
 // OnStartServer (server, at spawn), OnStartClient (every machine with a
 // client, after the full state arrived), OnStartLocalPlayer (the owner's

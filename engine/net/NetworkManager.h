@@ -18,6 +18,11 @@
 // spawned object (World::Destroy) destroys it everywhere. A disconnecting
 // client's objects are destroyed by the default OnServerDisconnect.
 //
+// Everything a machine receives is delivered in OnFrameBegin: commands and
+// calls run there, fields change there. On a host, commands of its own
+// client and calls to it travel the same way, a frame later, without
+// sockets; the host's client sees the server's objects themselves.
+//
 // Handshake: the client sends the protocol version; a server of another
 // version refuses with a message (OnClientRefused, lastError()). Peers that
 // send malformed messages are disconnected; unknown objects or calls and

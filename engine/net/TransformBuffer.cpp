@@ -20,7 +20,11 @@ Pose TransformBuffer::Sample(double time) const {
                                [](double t, const Snapshot& s) { return t < s.time; });
   const Snapshot& b = *next;
   const Snapshot& a = *(next - 1);
-  const float t = static_cast<float>((time - a.time) / (b.time - a.time));
+  // Faster than anything moves: a respawn or a teleport, shown at once
+  // rather than as a streak across the map.
+  const double span = b.time - a.time;
+  if (math::Distance(a.pose.position, b.pose.position) > kTeleportSpeed * span) return b.pose;
+  const float t = static_cast<float>((time - a.time) / span);
   Pose p;
   p.position = math::Lerp(a.pose.position, b.pose.position, t);
   p.rotation = math::Slerp(a.pose.rotation, b.pose.rotation, t);

@@ -2,6 +2,7 @@
 // The last few transform snapshots of a remote object, stamped with the
 // server's send time, and the interpolated pose at a given time. Late
 // (reordered) snapshots are put in place; a time past the newest holds it.
+// A jump faster than kTeleportSpeed (a respawn) is not interpolated.
 #include <deque>
 
 #include "engine/core/MathTypes.h"
@@ -17,6 +18,7 @@ struct Pose {
 class TransformBuffer {
  public:
   static constexpr std::size_t kCapacity = 32;
+  static constexpr float kTeleportSpeed = 300;  // metres per second
 
   void Add(double time, const Pose& pose);
   bool empty() const { return snapshots_.empty(); }
