@@ -124,7 +124,8 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
       continue;
     }
     const float distance = glm::length(b.mesh->bounds().center() - eye);
-    (b.material->transparent ? transparent_ : opaque_).push_back({b.mesh.get(), 0, 1, b.material.get(), Mat4(1), distance});
+    const Mesh* mesh = b.lod && distance > b.lodDistance ? b.lod.get() : b.mesh.get();
+    (b.material->transparent ? transparent_ : opaque_).push_back({mesh, 0, 1, b.material.get(), Mat4(1), distance});
   }
 }
 

@@ -11,18 +11,37 @@
 
 namespace engine::render {
 
+namespace {
+
+// The triangles of one slot (all of them for a mesh without submeshes).
+MeshData Slot(const MeshData& src, size_t s) {
+  MeshData part;
+  part.vertices = src.vertices;
+  if (src.submeshes.empty()) {
+    part.indices = src.indices;
+  } else if (s < src.submeshes.size()) {
+    const Submesh& sm = src.submeshes[s];
+    part.indices.assign(src.indices.begin() + sm.firstIndex, src.indices.begin() + sm.firstIndex + sm.indexCount);
+  }
+  return part;
+}
+
+}  // namespace
+
 int StaticBatcher::Build(World& world) {
-  using Key = std::tuple<const Material*, int, bool, int, int>;
+  using Key = std::tuple<const Material*, int, bool, int, int, float>;
   struct Group {
     MaterialPtr material;
-    MeshData data;
+    MeshData data, coarse;
+    float lodDistance = 0;
     std::vector<Handle<MeshRenderer>> sources;
     int layer;
     bool castShadows;
   };
   std::map<Key, Group> groups;
   for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-    if (!r->isStatic || r->batched || !r->enabled() || !r->mesh || !r->lods.empty()) continue;
+    if (!r->isStatic || r->batched || !r->enabled() || !r->mesh) continue;
+    const bool lod = !r->lods.empty() && r->lodDistance > 0 && r->lods[0];
     const MeshData& src = r->mesh->data();
     const Mat4 m = r->transform().localToWorldMatrix();
     Vec3 c = r->worldBounds().center();
@@ -33,20 +52,13 @@ int StaticBatcher::Build(World& world) {
     for (size_t s = 0; s < slots; ++s) {
       const MaterialPtr& mat = r->MaterialAt(static_cast<int>(s));
       if (!mat) continue;
-      Group& g = groups[Key{mat.get(), layer, r->castShadows, cx, cz}];
+      Group& g = groups[Key{mat.get(), layer, r->castShadows, cx, cz, lod ? r->lodDistance : 0.0f}];
       g.material = mat;
+      g.lodDistance = lod ? r->lodDistance : 0;
       g.layer = layer;
       g.castShadows = r->castShadows;
-      // Only this slot's triangles, transformed into the world.
-      MeshData part;
-      part.vertices = src.vertices;
-      if (src.submeshes.empty()) {
-        part.indices = src.indices;
-      } else {
-        const Submesh& sm = src.submeshes[s];
-        part.indices.assign(src.indices.begin() + sm.firstIndex, src.indices.begin() + sm.firstIndex + sm.indexCount);
-      }
-      g.data.Append(part, m);
+      g.data.Append(Slot(src, s), m);
+      if (lod) g.coarse.Append(Slot(r->lods[0]->data(), s), m);
       if (g.sources.empty() || g.sources.back().get() != r) g.sources.emplace_back(r);
       any = true;
     }
@@ -56,6 +68,10 @@ int StaticBatcher::Build(World& world) {
   for (auto& [key, g] : groups) {
     StaticBatch b;
     b.mesh = Mesh::Make(g.data);
+    if (g.lodDistance > 0) {
+      b.lod = Mesh::Make(g.coarse);
+      b.lodDistance = g.lodDistance;
+    }
     b.material = g.material;
     b.layer = g.layer;
     b.castShadows = g.castShadows;

@@ -1,6 +1,7 @@
 #pragma once
 // Merges static mesh renderers that share a material and layer into one
-// mesh per cell of a grid over the ground, so a map of many boxes draws in a
+// mesh per cell of a grid over the ground (and their first coarse meshes
+// into a far version), so a map of many boxes draws in a
 // few calls while cells off screen are still culled. A batch dissolves (its
 // renderers draw on their own again) once any of them is disabled, made
 // inactive or destroyed.
@@ -20,6 +21,8 @@ class MeshRenderer;
 
 struct StaticBatch {
   MeshPtr mesh;
+  MeshPtr lod;              // the sources' first coarse meshes merged, drawn beyond lodDistance
+  float lodDistance = 0;
   MaterialPtr material;
   int layer = 0;
   bool castShadows = true;

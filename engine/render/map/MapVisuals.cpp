@@ -132,9 +132,12 @@ class Builder {
       GameObject& o = Object("Surface", water);
       o.SetLayer(water.layer());
       o.transform().SetPosition({w.position.x, w.SurfaceHeight(), w.position.z});
-      const int cells = std::clamp(static_cast<int>(std::max(w.size.x, w.size.z) / 100), 1, 16);
-      auto& r = o.AddComponent<MeshRenderer>(Mesh::Make(Primitives::Plane({w.size.x, w.size.z}, cells, cells)),
-                                             std::vector{m});
+      // A sea around the whole map runs on to the horizon; the volume stays as authored.
+      const content::Heightfield& f = map_.terrain.heightfield;
+      Vec2 size{w.size.x, w.size.z};
+      if (size.x >= f.size.x && size.y >= f.size.y) size = Vec2(std::max(size.x, size.y) * 4 + 3000);
+      const int cells = std::clamp(static_cast<int>(std::max(size.x, size.y) / 150), 1, 24);
+      auto& r = o.AddComponent<MeshRenderer>(Mesh::Make(Primitives::Plane(size, cells, cells)), std::vector{m});
       r.castShadows = false;
     }
   }
@@ -143,10 +146,11 @@ class Builder {
     const auto& protos = map_.terrain.treePrototypes;
     if (protos.empty()) return;
     auto bark = Material::Make("Bark", {0.36f, 0.27f, 0.19f, 1});
-    std::vector<MeshPtr> meshes;
+    std::vector<MeshPtr> meshes, far;
     std::vector<MaterialPtr> leaves;
     for (const auto& p : protos) {
       meshes.push_back(Mesh::Make(TreeMeshes::Build(p.templateName, p.height, p.radius)));
+      far.push_back(Mesh::Make(TreeMeshes::Build(p.templateName, p.height, p.radius, true)));
       Vec3 c = p.templateName == "PalmTree"     ? Vec3(0.35f, 0.5f, 0.16f)
                : p.templateName == "JungleTree" ? Vec3(0.12f, 0.34f, 0.1f)
                : p.templateName == "DeadTree"   ? Vec3(0.4f, 0.35f, 0.28f)
@@ -165,6 +169,8 @@ class Builder {
       float s = 0.85f + 0.3f * Hash(p.z, p.x);
       o.transform().SetLocalScale(Vec3(s));
       auto& r = o.AddComponent<MeshRenderer>(meshes[t.prototypeIndex], std::vector{bark, leaves[t.prototypeIndex]});
+      r.lods = {far[t.prototypeIndex]};
+      r.lodDistance = 70;
       r.isStatic = true;
     }
   }
@@ -254,7 +260,7 @@ void MapVisuals::ApplyLook(World& world, const content::MapLook& look) {
   // The sky meets the fog at the horizon, so far ground fades into the sky.
   s->skyHorizon = look.fogColour;
   s->skyZenith = glm::mix(look.skyColour, look.skyColour * Vec3(0.55f, 0.7f, 1.0f), 0.6f);
-  s->groundColour = look.fogColour * 0.9f;
+  s->groundColour = look.fogColour;
   s->fogColour = look.fogColour;
   s->fogStart = look.fogStart;
   s->fogEnd = look.fogEnd;

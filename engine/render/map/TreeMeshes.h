@@ -10,7 +10,8 @@ namespace engine::render {
 
 class TreeMeshes {
  public:
-  static MeshData Build(std::string_view templateName, float height, float trunkRadius);
+  // coarse: a far version of a few dozen triangles with the same outline.
+  static MeshData Build(std::string_view templateName, float height, float trunkRadius, bool coarse = false);
 };
 
 }  // namespace engine::render
