@@ -257,3 +257,33 @@ TEST(Widgets, DrawListHoldsTextPanelsAndTheCoinSprite) {
   // Panel (9 slices), glyph, sprite.
   EXPECT_EQ(list.quadCount(), 9 + 1 + 1);
 }
+
+TEST(Widgets, GamepadAndKeysMoveTheSelectionAndSubmit) {
+  Rig rig(R"({"children": [
+    {"name": "Top", "type": "button", "label": "Top", "pos": [0, 100]},
+    {"name": "Middle", "type": "button", "label": "Middle", "pos": [0, 0], "interactable": false},
+    {"name": "Bottom", "type": "button", "label": "Bottom", "pos": [0, -100]}]})");
+  int top = 0, bottom = 0;
+  rig.Get<Button>("Screen/Top").onClick.AddListener([&] { ++top; });
+  rig.Get<Button>("Screen/Bottom").onClick.AddListener([&] { ++bottom; });
+  auto pad = [&](input::GamepadButton b) {
+    rig.Frame([&](InputState& s) {
+      input::GamepadState g;
+      g.buttons[static_cast<int>(b)] = true;
+      s.SetGamepad(g);
+    });
+    rig.Frame([](InputState& s) { s.SetGamepad({}); });
+  };
+  pad(input::GamepadButton::DpadDown);  // nothing selected yet: the first widget that responds
+  EXPECT_EQ(rig.events.selected(), &rig.Get<Button>("Screen/Top"));
+  pad(input::GamepadButton::DpadDown);  // skips the one that does not respond
+  EXPECT_EQ(rig.events.selected(), &rig.Get<Button>("Screen/Bottom"));
+  pad(input::GamepadButton::South);
+  EXPECT_EQ(bottom, 1);
+  rig.Frame([](InputState& s) { s.SetKey(Key::UpArrow, true); });
+  rig.Frame([](InputState& s) {
+    s.SetKey(Key::UpArrow, false);
+    s.SetKey(Key::Enter, true);
+  });
+  EXPECT_EQ(top, 1);
+}
