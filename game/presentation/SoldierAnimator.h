@@ -89,6 +89,10 @@ class SoldierAnimator : public engine::Component, public GunHolder {
                            bool ignoreGrenading) const;
   void ChangeWeapon(bool isPrimary, bool forceChange, bool saveAmmo, bool isHMG);
   void ChangeWeapon(const std::string& gunId, std::int32_t attachment, std::int32_t skin, bool forceChange);
+  // A literal gun id would otherwise convert to bool and pick the slot change.
+  void ChangeWeapon(const char* gunId, std::int32_t attachment, std::int32_t skin, bool forceChange) {
+    ChangeWeapon(std::string(gunId), attachment, skin, forceChange);
+  }
   bool CanChangeToWeapon(bool isPrimary) const;
   void MenuChangeWeapon(const std::string& gunId);
   void SetupWeapon(Gun& newGun);

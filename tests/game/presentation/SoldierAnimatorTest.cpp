@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimatorStateMachine.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/SoldierAnimator.h"
+#include "game/weapons/ShotgunReload.h"
+#include "game/world/GameController.h"
+#include "game/world/Perk.h"
+#include "game/world/SceneCatalog.h"
+#include "tests/support/TestPaths.h"
+
+using namespace game;
+
+namespace {
+
+// A registry with the shipped guns (no maps needed) and one soldier.
+struct Presentation : ::testing::Test {
+  engine::World world;
+  engine::LogCapture log;
+  SoldierAnimator* soldier = nullptr;
+  engine::GameObject* anchor = nullptr;
+
+  void SetUp() override {
+    log.Silence();
+    SceneCatalogOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.isMenu = true;
+    options.onlyMaps = {"none"};
+    std::string error;
+    ASSERT_NE(SceneCatalog::Build(world, options, &error), nullptr) << error;
+    engine::World::CreationScope scope(world);
+    engine::GameObject& root = world.CreateObject("Soldier");
+    anchor = &world.CreateObject("GunAnchor", &root);
+    soldier = &root.AddComponent<SoldierAnimator>();
+    soldier->gunAnchor = anchor;
+    soldier->primaryGun.gunId = "ak47";
+    soldier->secondaryGun.gunId = "m1911";
+  }
+  void Frames(int n, float dt = 0.02f) {
+    for (int i = 0; i < n; ++i) world.Step(dt);
+  }
+};
+
+}  // namespace
+
+TEST_F(Presentation, AmmoResetFillsSlotsAndAppliesPerksToTheLocalPlayerOnly) {
+  struct Case {
+    Perk perk;
+    bool local;
+    int grenades, flashbangs, primaryReserve;
+  } cases[] = {
+      {Perk::None, true, 1, 1, 120},
+      {Perk::ExtraAmmo, true, 1, 1, 180},
+      {Perk::ExtraAmmo, false, 1, 1, 120},  // another soldier's perks are not known here
+      {Perk::ExtraGrenade, true, 2, 1, 120},
+      {Perk::ExtraFlashbang, true, 1, 3, 120},
+  };
+  for (const Case& c : cases) {
+    soldier->perk = ToInt(c.perk);
+    soldier->isPlayer = c.local;
+    soldier->ResetAmmo(false);
+    EXPECT_EQ(soldier->primaryGun.magBullets, 30);
+    EXPECT_EQ(soldier->primaryGun.totalBullets, c.primaryReserve) << ToInt(c.perk);
+    EXPECT_EQ(soldier->grenades, c.grenades);
+    EXPECT_EQ(soldier->flashbangs, c.flashbangs);
+  }
+  // Truncated: m1911 keeps 42, times 1.5 is 63; a reserve of 5 would give 7.
+  soldier->perk = ToInt(Perk::ExtraAmmo);
+  soldier->isPlayer = true;
+  soldier->ResetAmmo(false);
+  EXPECT_EQ(soldier->secondaryGun.totalBullets, 63);
+}
+
+TEST_F(Presentation, SlotChangeCreatesTheSlotGunAfterTheDelayAndSavesAmmunition) {
+  soldier->ResetAmmo(true);  // forced: the primary is made at once
+  ASSERT_NE(soldier->gun, nullptr);
+  EXPECT_EQ(soldier->gun->GetGunId(), "ak47");
+  EXPECT_EQ(soldier->gun->gameObject().name(), "M16");
+  EXPECT_EQ(soldier->primaryGun.instantiatedGun.get(), soldier->gun);
+  soldier->gun->SetAmmo(11, 40);
+
+  soldier->ChangeWeapon(true, false, true, false);  // the slot already held: nothing at all
+  EXPECT_FALSE(soldier->changingWeapon);
+
+  soldier->ChangeWeapon(false, false, true, false);
+  EXPECT_TRUE(soldier->changingWeapon);
+  EXPECT_TRUE(soldier->AnimationInProgress(false, false, false, false));
+  EXPECT_FALSE(soldier->AnimationInProgress(false, false, true, false));
+  Frames(14);  // 0.28 s: still changing
+  EXPECT_TRUE(soldier->changingWeapon);
+  Frames(2);
+  EXPECT_FALSE(soldier->changingWeapon);
+  EXPECT_EQ(soldier->gun->GetGunId(), "m1911");
+  EXPECT_EQ(soldier->primaryGun.magBullets, 11);  // saved on leaving
+  EXPECT_EQ(soldier->primaryGun.totalBullets, 40);
+  EXPECT_EQ(soldier->secondaryGun.instantiatedGun.get(), soldier->gun);
+  EXPECT_EQ(soldier->gun->magBullets, 7);
+}
+
+TEST_F(Presentation, ChangeByIdGivesAFullMagazineAndRefusesWhileChanging) {
+  soldier->running = true;
+  soldier->ChangeWeapon("svd", 0, 0, false);
+  soldier->ChangeWeapon("p90", 0, 0, false);
+  EXPECT_TRUE(log.Contains("change interrupted"));
+  Frames(29);  // running: 0.6 s
+  EXPECT_TRUE(soldier->changingWeapon);
+  Frames(2);
+  ASSERT_NE(soldier->gun, nullptr);
+  EXPECT_EQ(soldier->gun->GetGunId(), "svd");
+  EXPECT_EQ(soldier->gun->magBullets, 10);
+  EXPECT_EQ(soldier->gun->totalBullets, 1000);
+
+  soldier->ChangeWeapon("", 0, 0, true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no gun id!"));
+  EXPECT_EQ(soldier->gun->GetGunId(), "svd");
+  EXPECT_FALSE(soldier->changingWeapon);
+}
+
+TEST_F(Presentation, DieAndRespawnAfterTheDelay) {
+  engine::GameObject& model = world.CreateObject("Model", &soldier->gameObject());
+  engine::GameObject& body = world.CreateObject("Body", &model);
+  soldier->animatedModel = &model;
+  soldier->aiming = true;
+  soldier->Die();
+  EXPECT_TRUE(soldier->isDead);
+  EXPECT_FALSE(soldier->aiming);
+  EXPECT_FALSE(body.activeSelf());
+
+  soldier->Respawn({10, 0, 5}, "mp7", 0, 0, true, false, 0.5f);
+  EXPECT_EQ(soldier->transform().position(), engine::Vec3(10, 0, 5));  // placed at once
+  Frames(20);
+  EXPECT_TRUE(soldier->isDead);
+  Frames(6);
+  EXPECT_FALSE(soldier->isDead);
+  EXPECT_TRUE(body.activeSelf());
+  ASSERT_NE(soldier->gun, nullptr);
+  EXPECT_EQ(soldier->gun->GetGunId(), "mp7");
+}
+
+TEST_F(Presentation, ShellByShellReloadLoadsOneCartridgePerCycleAndStopsWhenEmpty) {
+  engine::GameObject& model = world.CreateObject("Model", &soldier->gameObject());
+  soldier->ChangeWeapon("m870", 0, 0, true);
+  ASSERT_NE(soldier->gun, nullptr);
+  soldier->gun->SetAmmo(2, 1);
+  soldier->reloading = true;
+  engine::anim::AnimatorStateMachine animation;
+  animation.SetAnimatedObject(&model);
+  ShotgunReload step;
+  step.OnStateEnter(animation, 0);
+  step.OnStateExit(animation, 0);
+  EXPECT_EQ(soldier->gun->magBullets, 3);
+  EXPECT_EQ(soldier->gun->totalBullets, 0);
+  EXPECT_FALSE(soldier->reloading);  // the reserve ran out: the reload ends
+
+  // A cycle that was interrupted (the reload flag went off) moves nothing.
+  soldier->gun->SetAmmo(3, 5);
+  step.OnStateEnter(animation, 0);
+  step.OnStateUpdate(animation, 0);  // no controller: "Reloading" reads false
+  step.OnStateExit(animation, 0);
+  EXPECT_EQ(soldier->gun->magBullets, 3);
+}
