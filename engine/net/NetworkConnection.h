@@ -38,6 +38,8 @@ class NetworkConnection {
   double openedAt_ = 0;
   double nextPing_ = 0;
   int messagesThisFrame_ = 0;
+  double warningWindow_ = -1e9;
+  int warningsInWindow_ = 0;
   PacketWriter reliable_;
 };
 

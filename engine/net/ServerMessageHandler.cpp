@@ -23,6 +23,20 @@ std::string Describe(const NetworkConnection& c) {
 
 ServerMessageHandler::ServerMessageHandler(NetServer& server) : server_(server) {}
 
+void ServerMessageHandler::Warn(NetworkConnection& c, const std::string& text) {
+  // A hostile client must not be able to flood the server's log.
+  const double now = server_.now();
+  if (now - c.warningWindow_ >= 1.0) {
+    c.warningWindow_ = now;
+    c.warningsInWindow_ = 0;
+  }
+  if (++c.warningsInWindow_ <= kMaxWarningsPerSecond) {
+    Log::Warning(text);
+  } else if (c.warningsInWindow_ == kMaxWarningsPerSecond + 1) {
+    Log::Warning("more warnings about " + Describe(c) + " this second are not logged");
+  }
+}
+
 bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size) {
   NetReader packet(data, size);
   packet.SetRejectNonFinite(true);
@@ -118,13 +132,13 @@ bool ServerMessageHandler::HandleCall(NetworkConnection& c, NetReader& r) {
   if (!r.ok()) return false;
   NetworkIdentity* identity = server_.Find(id);
   if (!identity) {
-    Log::Warning("command for unknown object " + std::to_string(id) + " from " + Describe(c) + "; ignored");
+    Warn(c, "command for unknown object " + std::to_string(id) + " from " + Describe(c) + "; ignored");
     return true;
   }
   RemoteCallBase* call =
       index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
   if (!call) {
-    Log::Warning("unknown command " + std::to_string(callId) + " on object " + std::to_string(id) + " from " +
+    Warn(c, "unknown command " + std::to_string(callId) + " on object " + std::to_string(id) + " from " +
                  Describe(c) + "; ignored");
     return true;
   }
@@ -133,7 +147,7 @@ bool ServerMessageHandler::HandleCall(NetworkConnection& c, NetReader& r) {
     return true;
   }
   if (identity->connectionToClient() != c.id_) {
-    Log::Warning("Command " + call->name() + " on object " + std::to_string(id) + " from " + Describe(c) +
+    Warn(c, "Command " + call->name() + " on object " + std::to_string(id) + " from " + Describe(c) +
                  ", which does not own it; dropped");
     return true;
   }
@@ -150,7 +164,7 @@ bool ServerMessageHandler::HandleOwnerTransform(NetworkConnection& c, NetReader&
   if (!identity) return true;  // destroyed while the update travelled
   NetworkTransform* nt = identity->networkTransform();
   if (!nt || !nt->clientAuthority || identity->connectionToClient() != c.id_) {
-    Log::Warning("transform of object " + std::to_string(s.id) + " from " + Describe(c) +
+    Warn(c, "transform of object " + std::to_string(s.id) + " from " + Describe(c) +
                  ", which may not move it; dropped");
     return true;
   }

@@ -30,6 +30,9 @@ class ServerMessageHandler {
   bool HandleCall(NetworkConnection& c, NetReader& r);
   bool HandleOwnerTransform(NetworkConnection& c, NetReader& r);
   void Refuse(NetworkConnection& c, const std::string& reason);
+  void Warn(NetworkConnection& c, const std::string& text);
+
+  static constexpr int kMaxWarningsPerSecond = 10;
 
   NetServer& server_;
 };

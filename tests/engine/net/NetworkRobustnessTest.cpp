@@ -145,6 +145,17 @@ TEST_F(Robustness, ServerJudgesEachClientMessage) {
     h.Step();
   }
   EXPECT_EQ(Harness::Copy<FixturePlayer>(h.host(), own)->value, 5);
+
+  // A client cannot flood the server's log.
+  h.Step(120);
+  log.Clear();
+  Bytes spam;
+  for (int i = 0; i < 100; ++i) {
+    const Bytes one = Frame(MsgType::Call, CallBody(5000 + i, 0, 1));
+    spam.insert(spam.end(), one.begin(), one.end());
+  }
+  EXPECT_TRUE(h.host().net->server()->HandlePacket(from, spam.data(), spam.size()));
+  EXPECT_LE(log.CountAtLeast(LogLevel::Warning), 11);
 }
 
 TEST_F(Robustness, ClientJudgesEachServerMessage) {
