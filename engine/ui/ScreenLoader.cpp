@@ -1,5 +1,6 @@
 #include "engine/ui/ScreenLoader.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,12 @@ bool Vec(const json& j, const char* key, Vec2& out) {
 float Num(const json& j, const char* key, float fallback) {
   auto it = j.find(key);
   return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// Whole numbers from content, clamped so a wild value cannot overflow the cast.
+int Int(const json& j, const char* key, int fallback) {
+  const float v = Num(j, key, static_cast<float>(fallback));
+  return static_cast<int>(std::clamp(v, -1e6f, 1e6f));
 }
 
 bool Flag(const json& j, const char* key, bool fallback) {
@@ -145,11 +152,11 @@ GameObject* Make(const json& j, World& w, GameObject& parent, const std::string&
     if (auto it = j.find("options"); it != j.end() && it->is_array())
       for (const json& opt : *it)
         if (opt.is_string()) d.options.push_back({opt.get<std::string>(), ""});
-    d.SetValueWithoutNotify(static_cast<int>(Num(j, "value", 0)));
+    d.SetValueWithoutNotify(Int(j, "value", 0));
     o = &d.gameObject();
   } else if (type == "input") {
     auto& f = UiFactory::CreateInputField(w, &parent, name, Str(j, "placeholder"), Num(j, "fontSize", 24));
-    f.characterLimit = static_cast<int>(Num(j, "characterLimit", 0));
+    f.characterLimit = Int(j, "characterLimit", 0);
     const std::string ct = Str(j, "contentType");
     if (ct == "integer") f.contentType = InputField::ContentType::IntegerNumber;
     else if (ct == "decimal") f.contentType = InputField::ContentType::DecimalNumber;

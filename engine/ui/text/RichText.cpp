@@ -1,6 +1,8 @@
 #include "engine/ui/text/RichText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace engine::ui {
 namespace {
@@ -10,7 +12,7 @@ bool ParseFloat(std::string_view s, float& out) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -97,6 +99,8 @@ bool ApplyTag(std::string_view tag, State& st, RichText& out) {
           pad = pad.substr(comma + 1);
         }
       }
+      // Padding beyond a screen's size is a typo or mischief: keep it bounded.
+      for (float& v : p) v = std::clamp(v, -1000.f, 1000.f);
       m.padLeft = p[0], m.padRight = p[1], m.padTop = p[2], m.padBottom = p[3];
     }
     out.marks.push_back(m);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/text/TextLayout.h"
 
@@ -124,4 +125,35 @@ TEST(TextLayout, WrapsAtSpacesAndBetweenCjkCharacters) {
   set.wrap = false;
   const TextLayoutResult right = Lay("end", set);
   EXPECT_NEAR(right.glyphs.back().x + 20, 300, 20);
+}
+
+// Texts that come from other players (names, chat, the host's feed) must
+// never break the layout, whatever they hold.
+TEST(TextLayout, HostileTextLaysOutSafely) {
+  std::string nested;
+  for (int i = 0; i < 2000; ++i) nested += "<s><color=#FF00FF><mark=#00000080>";
+  const std::string cases[] = {
+      "</color></mark></s></line-height>",
+      "<color=#FFFFFF",
+      "<sprite=99999999999999999999>",
+      "<line-height=99999999%>a\nb",
+      "<mark=#000000FF padding=\"1e30,-1e30,5,5\">x</mark>",
+      "<mark=#000000FF padding=\"nan,1,1,1\">shown as text</mark>",
+      std::string("\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98"),
+      "\u202E reversed \u202C \u2067isolate\u2069 \u200D\u200C",
+      "\u0301\u0301\u0301 \u093F alone",
+      "😀 🚀 emoji",
+      std::string(5000, 'W'),
+      "\n\n\n\n",
+      nested,
+  };
+  TextLayoutSettings set;
+  set.wrap = true;
+  set.boxWidth = 200;
+  for (const std::string& s : cases) {
+    const TextLayoutResult r = Lay(s, set);
+    EXPECT_GE(r.lineCount, 0);
+    EXPECT_TRUE(std::isfinite(r.height)) << s.substr(0, 40);
+    for (const auto& m : r.marks) EXPECT_TRUE(std::isfinite(m.x) && std::isfinite(m.width)) << s.substr(0, 40);
+  }
 }
