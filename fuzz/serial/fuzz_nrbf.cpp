@@ -44,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // Bytes, not values, are compared: a NaN read from the input never equals itself.
   game::PlayerPrefsData prefs;
   if (game::PlayerPrefsSerializer::FromGraph(g, prefs, nullptr)) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes, again;
     game::PlayerPrefsData back;
     if (!game::PlayerPrefsSerializer::ToBytes(prefs, bytes, nullptr) ||
-        !game::PlayerPrefsSerializer::FromBytes(bytes, back, nullptr) || !(back == prefs))
+        !game::PlayerPrefsSerializer::FromBytes(bytes, back, nullptr) ||
+        !game::PlayerPrefsSerializer::ToBytes(back, again, nullptr) || again != bytes)
       std::abort();
   }
   std::optional<game::LegacySaveData> legacy;
