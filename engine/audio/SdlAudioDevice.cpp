@@ -32,10 +32,17 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+int SdlAudioDevice::queuedFrames() const {
+  return device_ ? static_cast<int>(SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float))) : 0;
+}
+
+void SdlAudioDevice::Clear() {
+  if (device_) SDL_ClearQueuedAudio(device_);
+}
+
 int SdlAudioDevice::Pump(AudioMixer& mixer) {
   if (!device_) return 0;
-  const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float)));
-  const int frames = latency_ - queued;
+  const int frames = latency_ - queuedFrames();
   if (frames <= 0) return 0;
   std::vector<float> buffer(static_cast<size_t>(frames) * 2);
   mixer.Mix(buffer.data(), frames);

@@ -16,6 +16,10 @@ class SdlAudioDevice {
   bool open() const { return device_ != 0; }
   // Tops the queue up from the mixer; returns the frames mixed.
   int Pump(AudioMixer& mixer);
+  // Frames waiting to be played.
+  int queuedFrames() const;
+  // Drops what is queued (a scene change silences at once).
+  void Clear();
 
  private:
   unsigned device_ = 0;

@@ -67,9 +67,13 @@ void Dropdown::Show() {
   GameObject& list = w.CreateObject("Dropdown List", &root);
   auto& lrt = list.AddComponent<RectTransform>();
   lrt.anchorMin = lrt.anchorMax = {0, 0};
+  const float canvasHeight = canvas->size().y;
   const bool below = r.y - height >= 0;
-  lrt.pivot = below ? Vec2{0, 1} : Vec2{0, 0};
-  lrt.anchoredPosition = below ? Vec2{r.x, r.y} : Vec2{r.x, r.yMax()};
+  const bool above = r.yMax() + height <= canvasHeight;
+  lrt.pivot = below || !above ? Vec2{0, 1} : Vec2{0, 0};
+  if (below) lrt.anchoredPosition = {r.x, r.y};
+  else if (above) lrt.anchoredPosition = {r.x, r.yMax()};
+  else lrt.anchoredPosition = {r.x, std::min(canvasHeight, (canvasHeight + height) * 0.5f)};  // too tall either way: centred
   lrt.sizeDelta = {r.width, height};
   list.AddComponent<Image>().color = listColor;
   list_ = &list;

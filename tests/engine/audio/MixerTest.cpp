@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/World.h"
@@ -117,4 +118,13 @@ TEST(SdlAudioDevice, DummyDriverTakesMixedAudio) {
   mixer.Play(Constant(5000), {});
   EXPECT_EQ(device.Pump(mixer), 2048);
   EXPECT_EQ(device.Pump(mixer), 0);  // the queue is full
+
+  // Installed in a world, the frame keeps the device fed.
+  World world;
+  auto& worldMixer = world.Emplace<AudioMixer>();
+  world.Emplace<AudioOutput>(worldMixer, device);
+  device.Clear();
+  EXPECT_EQ(device.queuedFrames(), 0);
+  world.Step(0.016f);
+  EXPECT_GE(device.queuedFrames(), 2000);  // the dummy driver may already have taken a little
 }
