@@ -3,6 +3,7 @@
 // (extra slots reuse the last material). Disabling the component or its
 // object hides it. Static renderers may be merged into batches by the
 // Renderer; they must then neither move nor change materials.
+#include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,6 +23,10 @@ class MeshRenderer : public Component {
   // Coarser meshes used beyond lodDistance, 2 * lodDistance, ... from the camera.
   std::vector<MeshPtr> lods;
   float lodDistance = 0;
+  // Drawn only while the camera is at least drawFrom and less than drawTo
+  // away (a detailed model near, one merged mesh far).
+  float drawFrom = 0;
+  float drawTo = std::numeric_limits<float>::infinity();
   bool castShadows = true;
   bool isStatic = false;
 

@@ -107,6 +107,7 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
       continue;
     }
     const float distance = glm::length(b.center() - eye);
+    if (distance < r->drawFrom || distance >= r->drawTo) continue;
     const Mesh* mesh = r->MeshFor(distance);
     // Neighbouring slots with one material (a team colour over three slots) draw as one call.
     for (int s = 0; s < mesh->submeshCount();) {
@@ -140,7 +141,9 @@ void Renderer::DrawShadows(const Sun& sun, const RenderSettings& settings, const
     if (!r->enabled() || r->batched || !r->castShadows || !r->mesh || !camera.Sees(r->gameObject().layer()))
       continue;
     const Mat4 model = r->transform().localToWorldMatrix();
-    if (!frustum.Intersects(r->mesh->bounds().Transformed(model))) continue;
+    const Bounds b = r->mesh->bounds().Transformed(model);
+    const float distance = glm::length(b.center() - eye);
+    if (distance < r->drawFrom || distance >= r->drawTo || !frustum.Intersects(b)) continue;
     // Depth needs no materials: the whole mesh in one call when every slot is solid.
     const Mesh* mesh = r->mesh.get();
     bool solid = true;

@@ -1,5 +1,7 @@
 #include "engine/render/SoldierModel.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -13,19 +15,64 @@ namespace {
 
 Mat4 At(const Vec3& p, const Vec3& scale = Vec3(1)) { return glm::scale(glm::translate(Mat4(1), p), scale); }
 
-// Far away a limb is a plain box: the silhouette stays, the triangles go.
+// A little farther a part is a plain box in its main slot (the last one:
+// the team colour for limbs), so the outline stays and the triangles go.
 MeshPtr BoxLod(const MeshData& full) {
   Bounds b = full.ComputeBounds();
   MeshData m;
-  m.BeginSubmesh();
-  m.Append(Primitives::Box(b.max - b.min), At(b.center()));
-  // Keep the slot count, so far limbs keep their team colour in slot 1.
+  const size_t slots = std::max<size_t>(full.submeshes.size(), 1);
+  for (size_t s = 0; s + 1 < slots; ++s) m.BeginSubmesh();  // empty slots keep the numbering
   m.BeginSubmesh();
   m.Append(Primitives::Box(b.max - b.min), At(b.center()));
   return Mesh::Make(m);
 }
 
-constexpr float kLodDistance = 22;
+constexpr float kLodDistance = 14;
+
+// The standing pose of Build, as matrices from the soldier's origin.
+struct Pose {
+  Mat4 body = At({0, 0.95f, 0});
+  Mat4 head = body * At({0, 0.72f, 0.01f});
+  Mat4 helmet = head * At({0, 0.03f, 0});
+  Mat4 rightArm = body * At({0.24f, 0.44f, 0}) * glm::mat4_cast(math::Euler(-72, -12, 0));
+  Mat4 leftArm = body * At({-0.24f, 0.44f, 0}) * glm::mat4_cast(math::Euler(-80, 32, 0));
+  Mat4 rightLeg = At({0.11f, 0.9f, 0});
+  Mat4 leftLeg = At({-0.11f, 0.9f, 0});
+};
+
+MeshData SlotOf(const MeshData& m, size_t s) {
+  MeshData part;
+  part.vertices = m.vertices;
+  const Submesh& sm = m.submeshes[s];
+  part.indices.assign(m.indices.begin() + sm.firstIndex, m.indices.begin() + sm.firstIndex + sm.indexCount);
+  return part;
+}
+
+MeshData Tinted(MeshData m, const Vec4& c) {
+  m.Tint(c);
+  return m;
+}
+
+const Vec4 kGear{0.22f, 0.22f, 0.17f, 1}, kSkin{0.86f, 0.67f, 0.52f, 1}, kBoots{0.13f, 0.11f, 0.1f, 1};
+
+// Slot 0 everything that keeps its colour (gear, skin, boots: vertex colours
+// under a white material), slot 1 the team colour.
+MeshData FarMesh(const MeshData& torso, const MeshData& head, const MeshData& helmet, const MeshData& arm,
+                 const MeshData& leg) {
+  const Pose pose;
+  MeshData out;
+  out.BeginSubmesh();
+  out.Append(Tinted(SlotOf(torso, 0), kGear), pose.body);
+  out.Append(Tinted(head, kSkin), pose.head);
+  for (const Mat4* m : {&pose.rightArm, &pose.leftArm}) out.Append(Tinted(SlotOf(arm, 0), kGear), *m);
+  for (const Mat4* m : {&pose.rightLeg, &pose.leftLeg}) out.Append(Tinted(SlotOf(leg, 0), kBoots), *m);
+  out.BeginSubmesh();
+  for (size_t s = 1; s < 4; ++s) out.Append(SlotOf(torso, s), pose.body);
+  out.Append(helmet, pose.helmet);
+  for (const Mat4* m : {&pose.rightArm, &pose.leftArm}) out.Append(SlotOf(arm, 1), *m);
+  for (const Mat4* m : {&pose.rightLeg, &pose.leftLeg}) out.Append(SlotOf(leg, 1), *m);
+  return out;
+}
 
 }  // namespace
 
@@ -44,34 +91,48 @@ SoldierModel::SoldierModel() {
   torso.Append(Primitives::Box({0.54f, 0.1f, 0.22f}), At({0, 0.47f, 0}));            // shoulders
   torso_ = Mesh::Make(torso);
 
-  MeshData head = Primitives::Sphere(0.115f, 8, 6);
-  head.Append(Primitives::Box({0.08f, 0.1f, 0.08f}), At({0, -0.12f, 0}));  // neck
-  head_ = Mesh::Make(head);
-  MeshData helmet;
-  helmet.Append(Primitives::Sphere(0.14f, 8, 5), At({0, 0.05f, -0.01f}, {1, 0.72f, 1.05f}));
-  helmet_ = Mesh::Make(helmet);
-
+  // Near parts in full detail; the far mesh from coarser ones (`d` picks).
+  auto headMesh = [](bool d) {
+    MeshData head = Primitives::Sphere(0.115f, d ? 8 : 6, d ? 6 : 4);
+    head.Append(Primitives::Box({0.08f, 0.1f, 0.08f}), At({0, -0.12f, 0}));  // neck
+    return head;
+  };
+  auto helmetMesh = [](bool d) {
+    MeshData helmet;
+    helmet.Append(Primitives::Sphere(0.14f, d ? 8 : 6, d ? 5 : 3), At({0, 0.05f, -0.01f}, {1, 0.72f, 1.05f}));
+    return helmet;
+  };
   // An arm hangs along -Y from the shoulder: slot 0 glove, 1 sleeve.
-  MeshData arm;
-  arm.BeginSubmesh();
-  arm.Append(Primitives::Sphere(0.055f, 6, 4), At({0, -0.52f, 0}));
-  arm.BeginSubmesh();
-  arm.Append(Primitives::Capsule(0.065f, 0.5f, 6, 2), At({0, -0.24f, 0}));
-  arm_ = Mesh::Make(arm);
-
+  auto armMesh = [](bool d) {
+    MeshData arm;
+    arm.BeginSubmesh();
+    if (d) arm.Append(Primitives::Sphere(0.055f, 6, 4), At({0, -0.52f, 0}));
+    else arm.Append(Primitives::Box(Vec3(0.09f)), At({0, -0.52f, 0}));
+    arm.BeginSubmesh();
+    arm.Append(Primitives::Capsule(0.065f, 0.5f, d ? 6 : 4, d ? 2 : 1), At({0, -0.24f, 0}));
+    return arm;
+  };
   // A leg hangs from the hip: slot 0 boot, 1 trousers.
-  MeshData leg;
-  leg.BeginSubmesh();
-  leg.Append(Primitives::Box({0.13f, 0.1f, 0.26f}), At({0, -0.85f, 0.04f}));
-  leg.BeginSubmesh();
-  leg.Append(Primitives::Capsule(0.085f, 0.84f, 6, 2), At({0, -0.4f, 0}));
-  leg_ = Mesh::Make(leg);
+  auto legMesh = [](bool d) {
+    MeshData leg;
+    leg.BeginSubmesh();
+    leg.Append(Primitives::Box({0.13f, 0.1f, 0.26f}), At({0, -0.85f, 0.04f}));
+    leg.BeginSubmesh();
+    leg.Append(Primitives::Capsule(0.085f, 0.84f, d ? 6 : 4, d ? 2 : 1), At({0, -0.4f, 0}));
+    return leg;
+  };
+  head_ = Mesh::Make(headMesh(true));
+  helmet_ = Mesh::Make(helmetMesh(true));
+  arm_ = Mesh::Make(armMesh(true));
+  leg_ = Mesh::Make(legMesh(true));
 
   for (int i = 0; i < 9; ++i) guns_[i] = Mesh::Make(GunModel::Build(static_cast<GunShape>(i)));
+  far_ = Mesh::Make(FarMesh(torso, headMesh(false), helmetMesh(false), armMesh(false), legMesh(false)));
 
-  gear_ = Material::Make("SoldierGear", {0.22f, 0.22f, 0.17f, 1});
-  skin_ = Material::Make("SoldierSkin", {0.86f, 0.67f, 0.52f, 1});
-  boots_ = Material::Make("SoldierBoots", {0.13f, 0.11f, 0.1f, 1});
+  gear_ = Material::Make("SoldierGear", kGear);
+  skin_ = Material::Make("SoldierSkin", kSkin);
+  boots_ = Material::Make("SoldierBoots", kBoots);
+  farBase_ = Material::Make("SoldierFar", {1, 1, 1, 1});
   metal_ = Material::Make("GunMetal", {0.16f, 0.16f, 0.17f, 1});
   metal_->specular = 0.5f;
   metal_->shininess = 40;
@@ -101,6 +162,7 @@ SoldierParts SoldierModel::Build(World& world, GameObject* parent, const Materia
     o.transform().SetLocalEulerAngles(euler);
     o.SetLayer(under.layer());
     auto& r = o.AddComponent<MeshRenderer>(mesh, std::move(mats));
+    r.drawTo = kFarDistance;
     if (mesh != torso_ && mesh != helmet_) {
       MeshData full = mesh->data();
       r.lods = {BoxLod(full)};
@@ -126,7 +188,10 @@ SoldierParts SoldierModel::Build(World& world, GameObject* parent, const Materia
   auto [ll, llR] = part("LeftLeg", root, {-0.11f, 0.9f, 0}, {0, 0, 0}, leg_, {boots_, team});
   p.rightLeg = rl;
   p.leftLeg = ll;
-  p.teamRenderers = {bodyR, raR, laR, rlR, llR};
+  auto& far = root.AddComponent<MeshRenderer>(far_, std::vector{farBase_, team});
+  far.drawFrom = kFarDistance;
+  p.farRenderer = &far;
+  p.teamRenderers = {bodyR, raR, laR, rlR, llR, &far};
 
   GameObject& hold = world.CreateObject("GunHold", &body->gameObject());
   hold.SetLayer(root.layer());
@@ -147,7 +212,7 @@ void SoldierModel::SetGun(const SoldierParts& parts, GunShape gun) const {
   }
   GameObject& g = world.CreateObject("Gun", &parts.gunHold->gameObject());
   g.SetLayer(parts.gunHold->gameObject().layer());
-  g.AddComponent<MeshRenderer>(guns_[static_cast<int>(gun)], std::vector{metal_, wood_});
+  g.AddComponent<MeshRenderer>(guns_[static_cast<int>(gun)], std::vector{metal_, wood_}).drawTo = kFarDistance * 2;
 }
 
 void SoldierModel::ApplyTeamMaterial(const SoldierParts& parts, const MaterialPtr& team) {

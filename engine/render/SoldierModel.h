@@ -2,7 +2,8 @@
 // A soldier made of shaded primitives, standing on its object's origin and
 // facing +Z: body, head with helmet, arms holding a gun, legs. Each limb is
 // its own object pivoting at the shoulder or hip, so presentation code can
-// swing and aim them. Team colour: slots 1 to 3 of the body and the helmet
+// swing and aim them; from farDistance on, one merged mesh in the standing
+// pose replaces the parts (one draw instead of fourteen). Team colour: slots 1 to 3 of the body and the helmet
 // take the team material; slot 0 (gear, skin, boots) never changes.
 #include <memory>
 #include <vector>
@@ -33,12 +34,15 @@ struct SoldierParts {
   MeshRenderer* bodyRenderer = nullptr;
   MeshRenderer* helmetRenderer = nullptr;
   MeshRenderer* gunRenderer = nullptr;
+  MeshRenderer* farRenderer = nullptr;  // the whole soldier as one mesh, drawn far away
   // Every renderer whose slots 1.. carry the team colour.
   std::vector<MeshRenderer*> teamRenderers;
 };
 
 class SoldierModel {
  public:
+  static constexpr float kFarDistance = 24;
+
   // Builds the shared meshes and base materials (needs a current GL context).
   SoldierModel();
 
@@ -54,9 +58,9 @@ class SoldierModel {
   int triangleCount() const;
 
  private:
-  MeshPtr torso_, head_, helmet_, arm_, leg_;
+  MeshPtr torso_, head_, helmet_, arm_, leg_, far_;
   MeshPtr guns_[9];
-  MaterialPtr gear_, skin_, boots_, metal_, wood_;
+  MaterialPtr gear_, skin_, boots_, metal_, wood_, farBase_;
 };
 
 }  // namespace engine::render

@@ -66,12 +66,17 @@ int MapViewScene::PlaceSoldiers(int count, std::uint64_t seed) {
   const Vec3 right{fwd.z, 0, -fwd.x};
   const float halfFov = camera_->fieldOfView * 0.5f * math::kDeg2Rad * 1.5f;
   int placed = 0;
+  std::vector<Vec3> taken;
   for (int attempt = 0; attempt < count * 20 && placed < count; ++attempt) {
     const float d = random.UniformFloat(6, 60);
     const float side = random.UniformFloat(-1, 1) * d * std::tan(halfFov) * 0.8f;
     Vec3 p = cam.position() + fwd * d + right * side;
     p.y = map_.TerrainHeight(p.x, p.z);
     if (map_.InsideSolid(p + Vec3(0, 0.9f, 0)) || map_.UnderWater(p + Vec3(0, 0.5f, 0))) continue;
+    bool crowded = false;
+    for (const Vec3& q : taken) crowded = crowded || glm::distance(p, q) < 1.5f;
+    if (crowded) continue;
+    taken.push_back(p);
     SoldierParts parts = soldiers_->Build(*world_, nullptr, teams[placed % 2],
                                           static_cast<GunShape>(random.Index(7)));
     parts.root->transform().SetPosition(p);
