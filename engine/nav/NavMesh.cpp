@@ -130,7 +130,9 @@ std::vector<std::uint8_t> NavMesh::Serialize() const {
     Put(body, static_cast<std::uint32_t>(t->dataSize));
     body.insert(body.end(), t->data, t->data + t->dataSize);
   }
-  std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  std::vector<std::uint8_t> out;
+  out.reserve(body.size() + 64);
+  for (char c : kMagic) out.push_back(static_cast<std::uint8_t>(c));
   Put(out, kVersion);
   Put(out, key_);
   Put(out, Checksum(body.data(), body.size()));

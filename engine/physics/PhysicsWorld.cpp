@@ -14,6 +14,7 @@
 #include "engine/physics/internal/PairFilter.h"
 #include "engine/physics/internal/Proxy.h"
 #include "engine/physics/internal/QueryCallbacks.h"
+#include "engine/physics/internal/RayShapes.h"
 #include "engine/physics/internal/ShapeFactory.h"
 
 namespace engine {
@@ -32,6 +33,27 @@ btTransform ColliderPose(const Collider& c) {
 btTransform BodyPose(const RigidBody& b, const Vec3& position, const Quat& rotation) {
   return ToBt(position + rotation * b.centerOfMass(), rotation);
 }
+
+// Walks the broad phase along a ray and tests each object met, with the
+// closed-form tests for simple shapes.
+struct RayWalker : btBroadphaseRayCallback {
+  RayWalker(const btVector3& f, const btVector3& t, ClosestRayCallback& c) : from(f), to(t), cb(c) {
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) RayTestObject(from, to, obj, cb);
+    return true;
+  }
+  btVector3 from, to;
+  ClosestRayCallback& cb;
+};
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin().distance2(b.getOrigin()) < 1e-10f &&
@@ -216,6 +238,14 @@ struct PhysicsWorld::Impl {
   }
 
   void Resolve() {
+    const size_t before = proxies.size();
+    ResolveDirty();
+    // After a map load, rebuild the broad-phase trees top-down: the
+    // incrementally grown ones make every ray visit far more nodes.
+    if (proxies.size() >= before + 64) broadphase.optimize();
+  }
+
+  void ResolveDirty() {
     while (!dirtyBodies.empty() || !dirtyColliders.empty()) {
       std::vector<RigidBody*> bs;
       bs.swap(dirtyBodies);
@@ -438,7 +468,8 @@ bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   const Vec3 dir = q.direction / len;
   const btVector3 from = ToBt(q.origin), to = ToBt(q.origin + dir * dist);
   ClosestRayCallback cb({q.mask, q.triggers, q.ignoreHierarchy}, from, to);
-  m.dyn.rayTest(from, to, cb);
+  RayWalker walker(from, to, cb);
+  m.broadphase.rayTest(from, to, walker);
   if (!cb.collider) return false;
   if (hit) {
     hit->point = ToVec(cb.hitPoint);

@@ -26,6 +26,10 @@ struct OwnedShape {
   std::vector<float> floats;
   std::vector<int> ints;
   btTransform offset = btTransform::getIdentity();
+  // Heightfields: the grid in floats, for the closed-form ray walk.
+  int gridX = 0, gridZ = 0;
+  float cellX = 1, cellZ = 1;
+  btVector3 gridCorner{0, 0, 0};  // shape-local position of sample (0, 0), with height 0
 };
 
 struct Proxy {

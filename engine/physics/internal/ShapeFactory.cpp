@@ -61,6 +61,11 @@ bool MakeShape(const ShapeDesc& d, const Vec3& scaleIn, OwnedShape* out) {
       hf->buildAccelerator();
       out->offset.setOrigin(btVector3((g.samplesX - 1) * g.cellSizeX * s.x * 0.5f, (lo + hi) * 0.5f,
                                       (g.samplesZ - 1) * g.cellSizeZ * s.z * 0.5f));
+      out->gridX = g.samplesX;
+      out->gridZ = g.samplesZ;
+      out->cellX = g.cellSizeX * s.x;
+      out->cellZ = g.cellSizeZ * s.z;
+      out->gridCorner = -out->offset.getOrigin();
       out->shape = std::move(hf);
       return true;
     }

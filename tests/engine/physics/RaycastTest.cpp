@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/HeightfieldCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -89,7 +94,7 @@ TEST_F(RaycastTest, CompoundBodyReportsTheChildColliderAndItsBody) {
   EXPECT_FALSE(physics.Raycast(q, &hit));
 }
 
-TEST_F(RaycastTest, CapsuleAndSphereSurfaces) {
+TEST_F(RaycastTest, ShapesAnswerAtTheirSurfaces) {
   auto& soldier = world.CreateObject("soldier");
   soldier.transform().SetPosition({0, 1, 5});
   auto& cap = soldier.AddComponent<CapsuleCollider>();
@@ -106,6 +111,41 @@ TEST_F(RaycastTest, CapsuleAndSphereSurfaces) {
   EXPECT_NEAR(hit.point.y, 1.9f, 3e-3f) << "the cap top is at centre + height / 2";
   ASSERT_TRUE(physics.Raycast({3, 0, 0}, {0, 0, 1}, 100, &hit));
   EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "scale doubles the radius";
+  auto& diamond = Box("diamond", {0, 10, 20}, {2, 2, 2});
+  diamond.transform().SetEulerAngles({0, 45, 0});
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.distance, 20 - std::sqrt(2.0f), 1e-3f) << "a corner of the turned box";
+  ASSERT_TRUE(physics.Raycast({0.5f, 10, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.normal.x, std::sqrt(0.5f), 1e-3f) << "the face turned toward +x";
+  EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-3f);
+  EXPECT_FALSE(physics.Raycast({0, 10, 20}, {0, 0, 1}, 100, &hit)) << "from inside, nothing is hit";
+}
+
+TEST_F(RaycastTest, MeshCollidersAndUnusableShapes) {
+  auto ramp = std::make_shared<TriangleMesh>();
+  ramp->vertices = {{-2, 0, 0}, {2, 0, 0}, {-2, 2, 4}, {2, 2, 4}};
+  ramp->indices = {0, 2, 1, 1, 2, 3};
+  auto& o = world.CreateObject("ramp");
+  o.transform().SetPosition({0, 0, 10});
+  o.AddComponent<MeshCollider>().mesh = ramp;
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 5, 12}, {0, -1, 0}, 10, &hit));
+  EXPECT_EQ(hit.object, &o);
+  EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+
+  LogCapture log;
+  log.Silence();
+  auto bad = std::make_shared<HeightGrid>();
+  bad->samplesX = bad->samplesZ = 4;
+  bad->heights = {1, 2, 3};  // too few heights, as from a broken map file
+  world.CreateObject("broken").AddComponent<HeightfieldCollider>().grid = bad;
+  auto empty = std::make_shared<TriangleMesh>();
+  empty->indices = {0, 1, 7};
+  world.CreateObject("empty").AddComponent<MeshCollider>().mesh = empty;
+  physics.SyncTransforms();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "collider on 'broken' has no usable shape and is ignored"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "collider on 'empty' has no usable shape and is ignored"));
+  EXPECT_TRUE(physics.Raycast({0, 5, 12}, {0, -1, 0}, 10, &hit)) << "the rest of the world still works";
 }
 
 TEST_F(RaycastTest, SyncTransformsMovesCollidersBeforeAStep) {
