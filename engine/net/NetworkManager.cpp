@@ -96,6 +96,10 @@ bool NetworkManager::StartClient() {
 
 void NetworkManager::StopClient() {
   if (stoppingClient_) return;
+  if (dispatching_ > 0) {  // called from a callback or handler: the client is busy
+    stopClientRequested_ = true;
+    return;
+  }
   if (localClient_) {
     stoppingClient_ = true;
     localClient_ = false;
@@ -115,6 +119,10 @@ void NetworkManager::StopClient() {
 
 void NetworkManager::StopServer() {
   if (!server_) return;
+  if (dispatching_ > 0) {
+    stopServerRequested_ = true;
+    return;
+  }
   if (localClient_) StopClient();
   server_->Shutdown();
   server_.reset();
@@ -147,23 +155,37 @@ std::uint16_t NetworkManager::boundPort() const { return server_ ? server_->port
 // ---------------------------------------------------------------- frame
 
 void NetworkManager::OnFrameBegin(World&) {
-  if (server_ && localClientPending_) {
-    localClientPending_ = false;
-    server_->AddLocalConnection();
-  }
-  if (server_) server_->Receive();
-  if (client_) {
-    client_->Receive();
-    if (client_ && client_->closed()) {
-      const std::string error = client_->error();  // the client goes away in ClientClosed
-      ClientClosed(error, client_->refused());
+  {
+    Dispatching scope(*this);
+    if (server_ && localClientPending_) {
+      localClientPending_ = false;
+      server_->AddLocalConnection();
     }
+    if (server_) server_->Receive();
+    if (client_) client_->Receive();
   }
+  if (client_ && client_->closed()) {
+    const std::string error = client_->error();  // the client goes away in ClientClosed
+    ClientClosed(error, client_->refused());
+  }
+  RunRequestedStops();
 }
 
 void NetworkManager::OnFrameEnd(World&) {
-  if (server_) server_->Send();
-  if (client_) client_->Send();
+  {
+    Dispatching scope(*this);
+    if (server_) server_->Send();
+    if (client_) client_->Send();
+  }
+  RunRequestedStops();
+}
+
+void NetworkManager::RunRequestedStops() {
+  const bool client = stopClientRequested_;
+  const bool server = stopServerRequested_;
+  stopClientRequested_ = stopServerRequested_ = false;
+  if (client) StopClient();
+  if (server) StopServer();
 }
 
 void NetworkManager::OnClientConnect() {

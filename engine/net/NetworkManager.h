@@ -76,6 +76,8 @@ class NetworkManager : public Component, public WorldSystem {
   bool StartHost();
   bool StartServer();
   bool StartClient();
+  // Stops called from a callback or a command or call handler take effect
+  // when the current receive or send ends.
   void StopHost();
   void StopServer();
   void StopClient();
@@ -148,6 +150,16 @@ class NetworkManager : public Component, public WorldSystem {
  private:
   std::unique_ptr<Transport> Listen();
   std::unique_ptr<Transport> Connect();
+  void RunRequestedStops();
+  // While the server or client is at work, stopping them waits until it returns.
+  struct Dispatching {
+    explicit Dispatching(NetworkManager& m) : manager(m) { ++manager.dispatching_; }
+    ~Dispatching() { --manager.dispatching_; }
+    NetworkManager& manager;
+  };
+  int dispatching_ = 0;
+  bool stopClientRequested_ = false;
+  bool stopServerRequested_ = false;
 
   MemoryNetwork* memory_ = nullptr;
   std::unique_ptr<NetServer> server_;

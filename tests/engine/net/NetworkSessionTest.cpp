@@ -253,6 +253,59 @@ TEST_P(NetworkSession, AClientWithNoServerGivesUpWithAMessage) {
   EXPECT_EQ(lonely.net->stoppedClient, 2);
 }
 
+namespace {
+class QuitOnJoin : public RecordingManager {
+ public:
+  void OnClientConnect() override {
+    RecordingManager::OnClientConnect();
+    StopClient();  // from inside the client's own receive
+  }
+  void OnServerAddPlayer(NetworkConnection& c) override {
+    RecordingManager::OnServerAddPlayer(c);
+    if (c.id() != kLocalConnection) StopServer();  // from inside the server's receive
+  }
+};
+}  // namespace
+
+TEST_P(NetworkSession, StoppingFromACallbackWaitsForTheFrameToFinish) {
+  World clientWorld;
+  auto& quitter = clientWorld.CreateObject("Network").AddComponent<QuitOnJoin>();
+  World serverWorld;
+  auto& server = serverWorld.CreateObject("Network").AddComponent<QuitOnJoin>();
+  for (NetworkManager* m : {static_cast<NetworkManager*>(&quitter), static_cast<NetworkManager*>(&server)}) {
+    RegisterTemplates(*m);
+    if (GetParam() == Net::Memory) m->UseMemoryNetwork(&h.memory());
+    m->networkAddress = "127.0.0.1";
+  }
+  server.playerTemplate = "Player";
+  server.networkPort = GetParam() == Net::Memory ? 7777 : 0;
+  ASSERT_TRUE(server.StartServer());
+  quitter.networkPort = server.boundPort();
+  ASSERT_TRUE(quitter.StartClient());
+  auto step = [&] {
+    serverWorld.Step(Harness::kFrame);
+    clientWorld.Step(Harness::kFrame);
+    if (GetParam() == Net::Enet) std::this_thread::sleep_for(std::chrono::microseconds(300));
+  };
+  for (int i = 0; i < 600 && quitter.isClientActive(); ++i) step();
+  EXPECT_FALSE(quitter.isClientActive());
+  EXPECT_EQ(quitter.stoppedClient, 1);
+  // The server's own stop, asked for while it added a player, happens too.
+  World joinerWorld;
+  auto& joiner = joinerWorld.CreateObject("Network").AddComponent<RecordingManager>();
+  RegisterTemplates(joiner);
+  if (GetParam() == Net::Memory) joiner.UseMemoryNetwork(&h.memory());
+  joiner.networkAddress = "127.0.0.1";
+  joiner.networkPort = server.boundPort();
+  ASSERT_TRUE(joiner.StartClient());
+  for (int i = 0; i < 600 && (server.isServerActive() || joiner.isClientActive()); ++i) {
+    step();
+    joinerWorld.Step(Harness::kFrame);
+  }
+  EXPECT_FALSE(server.isServerActive());
+  EXPECT_FALSE(joiner.isClientActive());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkSession, ::testing::Values(Net::Memory, Net::Enet),
                          [](const auto& info) { return info.param == Net::Memory ? "Memory" : "Enet"; });
 
