@@ -39,6 +39,13 @@ float DirComponent(Vec2 v, int dir) {
 float ControlReading::Magnitude() const { return std::sqrt(value.x * value.x + value.y * value.y); }
 
 std::optional<ControlPath> ControlPath::Parse(std::string_view path) {
+  if (path == "*/{Submit}" || path == "*/{Cancel}") {
+    ControlPath p;
+    p.text_ = std::string(path);
+    p.device_ = DeviceKind::Any;
+    p.control_ = path == "*/{Submit}" ? Control::Submit : Control::Cancel;
+    return p;
+  }
   if (path.size() < 3 || path[0] != '<') return std::nullopt;
   const size_t close = path.find(">/");
   if (close == std::string_view::npos) return std::nullopt;
@@ -122,6 +129,10 @@ std::optional<ControlPath> ControlPath::Parse(std::string_view path) {
     p.device_ = DeviceKind::Joystick;
   } else if (dev == "XRController") {
     p.device_ = DeviceKind::XRController;
+  } else if (dev == "Pen") {
+    p.device_ = DeviceKind::Pen;
+  } else if (dev == "TrackedDevice") {
+    p.device_ = DeviceKind::TrackedDevice;
   } else {
     return std::nullopt;
   }
@@ -211,6 +222,18 @@ ControlReading ControlPath::Read(const InputState& s) const {
       const auto b = static_cast<GamepadButton>(index_);
       r = ReadButton(pad.Button(b), s.GetGamepadButtonDown(b), false);
       r.device = DeviceKind::Gamepad;
+      return r;
+    }
+    case Control::Submit:
+    case Control::Cancel: {
+      const bool submit = control_ == Control::Submit;
+      const Key k1 = submit ? Key::Enter : Key::Escape;
+      const Key k2 = submit ? Key::Space : Key::Escape;
+      const GamepadButton b = submit ? GamepadButton::South : GamepadButton::East;
+      const bool padHeld = pad.Button(b), padDown = s.GetGamepadButtonDown(b);
+      r = ReadButton(s.GetKey(k1) || s.GetKey(k2) || padHeld, s.GetKeyDown(k1) || s.GetKeyDown(k2) || padDown,
+                     s.GetKeyUp(k1) || s.GetKeyUp(k2));
+      r.device = padHeld || padDown ? DeviceKind::Gamepad : DeviceKind::Keyboard;
       return r;
     }
     case Control::Unsupported: return r;

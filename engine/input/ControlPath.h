@@ -7,7 +7,9 @@
 //   <Gamepad>/leftTrigger|rightTrigger|buttonSouth|buttonEast|buttonWest|buttonNorth|
 //             leftShoulder|rightShoulder|start|select|leftStickPress|rightStickPress
 //   <Touchscreen>/primaryTouch/tap|press|position|delta  <Touchscreen>/touch*/press|position
-//   <Joystick>/... and <XRController>/...: known devices without a backend; they read zero.
+//   */{Submit} (Enter, Space, the gamepad's south button)  */{Cancel} (Escape, east button)
+//   <Joystick>/..., <XRController>/..., <Pen>/..., <TrackedDevice>/...: known devices
+//   without a backend; they read zero.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +41,7 @@ class ControlPath {
     PointerPosition, PointerDelta, PointerPress,
     Stick, StickDirection, Dpad, DpadDirection, Trigger, PadButton,
     PrimaryTouchPress, PrimaryTouchPosition, PrimaryTouchDelta, AnyTouchPress, AnyTouchPosition,
-    Unsupported
+    Submit, Cancel, Unsupported
   };
   enum class Dir { None, Up, Down, Left, Right };
 

@@ -82,7 +82,8 @@ bool DeviceKindFromName(std::string_view n, DeviceKind* out) {
       {"Keyboard", DeviceKind::Keyboard}, {"Mouse", DeviceKind::Mouse},
       {"Pointer", DeviceKind::Pointer}, {"Gamepad", DeviceKind::Gamepad},
       {"Touchscreen", DeviceKind::Touchscreen}, {"Joystick", DeviceKind::Joystick},
-      {"XRController", DeviceKind::XRController},
+      {"XRController", DeviceKind::XRController}, {"Pen", DeviceKind::Pen},
+      {"TrackedDevice", DeviceKind::TrackedDevice},
   };
   for (auto& [name, kind] : kNames)
     if (name == n) {

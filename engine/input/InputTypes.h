@@ -7,7 +7,8 @@
 
 namespace engine::input {
 
-enum class DeviceKind { Keyboard, Mouse, Pointer, Gamepad, Touchscreen, Joystick, XRController };
+// Pen and TrackedDevice are known so bindings naming them load; no backend reports them yet.
+enum class DeviceKind { Keyboard, Mouse, Pointer, Gamepad, Touchscreen, Joystick, XRController, Pen, TrackedDevice, Any };
 
 enum class MouseButton : int { Left = 0, Right, Middle, Count };
 

@@ -163,6 +163,29 @@ TEST(ActionSystem, TouchReachesActions) {
   EXPECT_EQ(rig.A("Look").ReadVector2(), Vec2(0, 0));
 }
 
+TEST(ActionSystem, DevicesWithoutABackendLoadAndReadZero) {
+  const char* def = R"({"controlSchemes": [{"name": "XR", "devices": ["XRController"]}],
+    "maps": [{"name": "UI", "actions": [
+      {"name": "Point", "type": "PassThrough", "bindings": [{"path": "<Pen>/position"}, {"path": "<Mouse>/position"}]},
+      {"name": "Tracked", "type": "PassThrough", "bindings": [{"path": "<XRController>/devicePosition"},
+                                                               {"path": "<TrackedDevice>/devicePosition"}]},
+      {"name": "Submit", "type": "Button", "bindings": [{"path": "*/{Submit}"}]},
+      {"name": "Hat", "type": "Value", "bindings": [{"path": "<Joystick>/{Hatswitch}"}]}]}]})";
+  std::string error;
+  auto asset = InputActionAsset::FromJson(nlohmann::json::parse(def), &error);
+  ASSERT_TRUE(asset) << error;
+  asset->Enable();
+  InputState s;
+  asset->Update(s, DeviceKind::Keyboard, false);
+  s.BeginFrame();
+  s.SetMousePosition({12, 34});
+  s.SetKey(Key::Enter, true);
+  asset->Update(s, DeviceKind::Mouse, true);
+  EXPECT_EQ(asset->FindAction("UI/Point")->ReadVector2(), Vec2(12, 34));
+  EXPECT_EQ(asset->FindAction("Tracked")->ReadVector2(), Vec2(0, 0));
+  EXPECT_TRUE(asset->FindAction("Submit")->WasPressedThisFrame());
+}
+
 TEST(ActionSystem, MalformedDefinitionsAreRejected) {
   const char* bad[] = {
       R"({"maps": [{"name": "P", "actions": [{"name": "X", "type": "Trigger"}]}]})",
