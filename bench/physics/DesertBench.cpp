@@ -2,12 +2,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "DesertScene.h"
 #include "bench/support/BenchMain.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/sensors/LineOfSightSensor.h"
 
@@ -132,17 +135,26 @@ void BuildDesert(benchmark::State& state) {
   state.SetLabel("s");
 }
 
+// Reading the cached mesh file back, as a server does at every start.
 void LoadDesert(benchmark::State& state) {
   auto& d = Desert();
+  char dir[] = "/tmp/tarnova-navbench-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  NavMeshCache cache(dir);
+  cache.Store(*d.mesh);
   double total = 0;
   int n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    auto mesh = NavMesh::Deserialize(d.meshBytes.data(), d.meshBytes.size(), nullptr);
+    auto mesh = cache.Load(d.mesh->key());
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++n;
-    benchmark::DoNotOptimize(mesh);
+    if (!mesh) state.SkipWithError("the cached mesh did not load");
   }
+  std::filesystem::remove_all(dir);
   state.counters["figure"] = total / n;
   state.SetLabel("s");
 }

@@ -12,6 +12,7 @@
 #include "engine/mapworld/MapColliders.h"
 #include "engine/mapworld/MapNavInput.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 
 namespace bench_physics {
 
@@ -45,14 +46,16 @@ DesertScene& Desert() {
     GameObject& root = content::MapSceneBuilder::Build(*s->world, s->map);
     MapColliders::Attach(root, s->map);
     s->physics->SyncTransforms();
+    const NavMeshInput input = MapNavInput::FromMap(s->map);
+    const NavMeshSettings settings = MapNavInput::SettingsFor(s->map);
     const auto t0 = std::chrono::steady_clock::now();
-    s->mesh = NavMeshBuilder::Build(MapNavInput::FromMap(s->map), MapNavInput::SettingsFor(s->map), {}, &error);
+    s->mesh = NavMeshBuilder::Build(input, settings, {}, &error);
     s->buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!s->mesh) {
       std::fprintf(stderr, "desert navigation mesh: %s\n", error.c_str());
       std::exit(1);
     }
-    s->meshBytes = s->mesh->Serialize();
+    s->mesh->SetKey(NavMeshCache::Key(input, settings));
     return s;
   }();
   return *scene;

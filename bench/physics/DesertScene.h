@@ -16,8 +16,7 @@ struct DesertScene {
   std::unique_ptr<engine::World> world;
   engine::PhysicsWorld* physics = nullptr;
   std::shared_ptr<engine::NavMesh> mesh;
-  double buildSeconds = 0;
-  std::vector<std::uint8_t> meshBytes;
+  double buildSeconds = 0;  // one build of the mesh, on the build's worker threads
 
   // A random point on the walkable surface (a soldier's feet).
   engine::Vec3 RandomSpot(engine::Random& r) const;

@@ -101,6 +101,17 @@ TEST_F(NavAgentTest, StopResumeWarpAndDisable) {
   EXPECT_TRUE(a.isOnNavMesh());
 }
 
+TEST_F(NavAgentTest, ANewMapPlacesTheAgentsAgain) {
+  NavAgent& a = Agent({-10, 0, 0});
+  ASSERT_TRUE(a.SetDestination({10, 0, 0}));
+  crowd.SetNavMesh(NavMeshBuilder::Build(nav_test::FixtureMap(false), nav_test::FixtureSettings()));
+  EXPECT_TRUE(a.isOnNavMesh());
+  EXPECT_TRUE(a.hasPath()) << "the destination carries over";
+  const float took = WalkUntilReached(a, 20);
+  EXPECT_TRUE(a.reached());
+  EXPECT_LT(took, 20 / a.speed() + 1.5f) << "straight across: this map has no wall";
+}
+
 TEST_F(NavAgentTest, VehicleTemplateDrivesWiderAndFaster) {
   NavAgent& soldier = Agent({-10, 0, -4});
   NavAgentType tank;
