@@ -40,4 +40,6 @@ if(TARNOVA_CLIENT)
   set_target_properties(stb::stb PROPERTIES
     IMPORTED_LOCATION ${STB_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${STB_INCLUDE_DIR})
+  # Optional: model files for the renderer (TinyGLTF::TinyGLTF).
+  find_package(TinyGLTF CONFIG QUIET)
 endif()
