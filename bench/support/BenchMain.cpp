@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct Figure {
 // Keeps the console output and collects the named figures for the end.
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal: piped output must not put an escape code in
+  // front of the first "figure" line.
+  FigureReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
