@@ -177,3 +177,32 @@ TEST_F(RenderTest, StaticBatchDrawsInOneCallAndDissolvesWhenARendererIsDisabled)
   EXPECT_TRUE(Reddish(img.At(80 + 22, 60)));  // its neighbours draw on their own
   EXPECT_GT(renderer->stats().drawCalls, batchedCalls);
 }
+
+TEST_F(RenderTest, SunShadowFallsBehindABoxAndTheSettingSwitchesItOff) {
+  world.Find("Sun")->transform().SetEulerAngles({60, 0, 0});  // travelling down and toward +z
+  MeshRenderer& ground = AddBox({0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1});
+  ground.transform().SetLocalScale({40, 0.1f, 40});
+  AddBox({0, 2, 0}, {0.8f, 0.8f, 0.8f, 1}).transform().SetLocalScale({1, 4, 1});
+  AddCamera({0, 12, 0}, {90, 0, 0});  // straight down, +z at the top of the picture
+  auto brightness = [](Rgba8 c) { return c.r + c.g + c.b; };
+  Image img = Frame();
+  const int shadowed = brightness(img.At(80, 44)), open = brightness(img.At(80, 86));
+  EXPECT_LT(shadowed, open * 0.8) << shadowed << " vs " << open;
+
+  world.Get<RenderSettings>()->shadows = false;
+  img = Frame();
+  EXPECT_NEAR(brightness(img.At(80, 44)), brightness(img.At(80, 86)), 12);
+}
+
+TEST_F(RenderTest, DrawRangesSwapNearAndFarModels) {
+  MeshRenderer& near = AddBox({0, 0, 0}, {1, 0, 0, 1});
+  near.drawTo = 20;
+  MeshRenderer& far = AddBox({0, 0, 0}, {0, 1, 0, 1});
+  far.drawFrom = 20;
+  Camera& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  EXPECT_TRUE(Reddish(Frame().At(80, 60)));
+  cam.transform().SetPosition({0, 0, -30});
+  cam.fieldOfView = 10;  // keep the box large enough to sample
+  Rgba8 c = Frame().At(80, 60);
+  EXPECT_TRUE(c.g > 60 && c.r < 40) << int(c.r) << "," << int(c.g);
+}
