@@ -38,6 +38,11 @@ class FontLibrary {
   // The face to draw `codepoint` with; the main face when no font has it.
   FontFace* FaceFor(char32_t codepoint, int script, CjkVariant cjk, int pixelSize);
 
+  // The design of Han characters in texts without kana or hangul (set from
+  // the player's language: Japanese, Korean or Chinese).
+  void SetPreferredCjk(CjkVariant v) { preferredCjk_ = v; }
+  CjkVariant preferredCjk() const { return preferredCjk_; }
+
   // All faces made so far (the renderer uploads their atlases).
   std::vector<FontFace*> faces() const;
 
@@ -47,6 +52,7 @@ class FontLibrary {
     int index = 0;
   };
   FT_LibraryRec_* ft_ = nullptr;
+  CjkVariant preferredCjk_ = CjkVariant::Simplified;
   File files_[static_cast<int>(FontRole::Count)];
   std::map<std::pair<int, int>, std::unique_ptr<FontFace>> faces_;  // (role, size)
 };

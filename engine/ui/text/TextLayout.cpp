@@ -37,12 +37,12 @@ bool IsCjk(char32_t c) {
          (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-CjkVariant GuessCjk(const std::u32string& t) {
+CjkVariant GuessCjk(const std::u32string& t, CjkVariant preferred) {
   for (char32_t c : t) {
     if (c >= 0x3040 && c <= 0x30FF) return CjkVariant::Japanese;
     if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF)) return CjkVariant::Korean;
   }
-  return CjkVariant::Simplified;
+  return preferred;
 }
 
 hb_language_t LanguageOf(hb_script_t s, CjkVariant cjk) {
@@ -217,7 +217,7 @@ TextLayoutResult TextLayout::Layout(const RichText& text, const TextLayoutSettin
   const float ascender = main ? main->ascender() : static_cast<float>(px) * 0.9f;
   const float descender = main ? main->descender() : static_cast<float>(px) * 0.25f;
   const float lineHeight = main ? main->lineHeight() : static_cast<float>(px) * 1.2f;
-  const CjkVariant cjk = GuessCjk(text.text);
+  const CjkVariant cjk = GuessCjk(text.text, fonts.preferredCjk());
   float baseline = 0;
   bool firstLine = true;
 

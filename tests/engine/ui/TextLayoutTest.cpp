@@ -43,6 +43,18 @@ TEST(TextLayout, EveryScriptFindsItsGlyphs) {
   }
 }
 
+TEST(TextLayout, HanTakesTheDesignOfTheLanguage) {
+  // Kana mark a Japanese text; without them the library's preference decides.
+  auto faceOf = [](const std::string& s) { return Lay(s).glyphs.at(0).face; };
+  FontLibrary& fonts = FontLibrary::Default();
+  EXPECT_EQ(faceOf("参加する"), fonts.Face(FontRole::CjkJapanese, 24));
+  EXPECT_EQ(faceOf("게임 参加"), fonts.Face(FontRole::CjkKorean, 24));
+  EXPECT_EQ(faceOf("参加"), fonts.Face(FontRole::CjkSimplified, 24));
+  fonts.SetPreferredCjk(CjkVariant::Japanese);
+  EXPECT_EQ(faceOf("参加"), fonts.Face(FontRole::CjkJapanese, 24));
+  fonts.SetPreferredCjk(CjkVariant::Simplified);
+}
+
 TEST(TextLayout, ArabicJoinsAndRunsRightToLeft) {
   // A letter inside a word takes a different (joined) form than alone.
   const TextLayoutResult alone = Lay("ب");

@@ -137,6 +137,9 @@ TEST(Widgets, DropdownOpensSelectsAndReportsItsValue) {
   EXPECT_EQ(map.captionText->text(), "ville");
   map.SetValue(99);
   EXPECT_EQ(map.value(), 2);
+  // The scene may end with the list open.
+  rig.Click(rig.Centre(map.gameObject()));
+  EXPECT_TRUE(map.IsExpanded());
 }
 
 TEST(Widgets, ToggleSliderAndInputFieldReportChanges) {
