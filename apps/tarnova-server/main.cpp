@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "apps/tarnova-server/ContentReport.h"
+#include "apps/tarnova-server/DedicatedServer.h"
+#include "apps/tarnova-server/HeadlessClients.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
@@ -15,6 +17,22 @@ int main(int argc, char** argv) {
   app.add_option("--config", config, "Settings file (TOML)");
   app.add_option("--content", contentDir, "Content folder")->capture_default_str();
   app.add_flag("--list-content", listContent, "Load the content, print what it holds and exit");
+  server::DedicatedServerOptions match;
+  app.add_option("--map", match.map, "Map id")->capture_default_str();
+  app.add_option("--mode", match.mode, "Game mode")->check(CLI::IsMember({"TDM", "FFA", "Survival"}))->capture_default_str();
+  app.add_option("--time", match.time, "Seconds per game")->check(CLI::IsMember({600, 1200, 1800, 9999}))->capture_default_str();
+  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 (all bots in FFA)")->check(CLI::Range(0, 31));
+  app.add_option("--red-bots", match.redBots, "Bots on team 1")->check(CLI::Range(0, 31));
+  app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(CLI::Range(0, 3))->capture_default_str();
+  app.add_option("--port", match.port, "UDP port (default: the settings' server.port)")->check(CLI::Range(1, 65535));
+  app.add_option("--name", match.name, "Server name announced to the lobby");
+  app.add_option("--address", match.address, "Address announced to the lobby");
+  app.add_option("--data-dir", match.dataDir, "Folder of the data files");
+  app.add_option("--seconds", match.seconds, "Stop by itself after this many seconds")->check(CLI::NonNegativeNumber);
+  std::string connect;
+  int clients = 1;
+  app.add_option("--connect", connect, "Run headless players against HOST:PORT instead of a server");
+  app.add_option("--clients", clients, "Number of headless players")->check(CLI::Range(1, 64));
   CLI11_PARSE(app, argc, argv);
 
   engine::Settings settings;
@@ -24,6 +42,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (listContent) return server::PrintContentReport(contentDir, std::cout) ? 0 : 1;
-  engine::Log::Info("tarnova-server: no match yet; showing the content");
-  return server::PrintContentReport(contentDir, std::cout) ? 0 : 1;
+  if (!connect.empty()) {
+    server::HeadlessClientOptions headless;
+    headless.contentDir = contentDir;
+    headless.clients = clients;
+    headless.seconds = match.seconds;
+    if (!server::ParseHostPort(connect, &headless.host, &headless.port)) {
+      engine::Log::Error("--connect expects HOST:PORT, not '" + connect + "'");
+      return 2;
+    }
+    return server::RunHeadlessClients(headless);
+  }
+  match.contentDir = contentDir;
+  return server::RunDedicatedServer(match, settings);
 }

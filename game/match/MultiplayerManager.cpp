@@ -184,6 +184,7 @@ void MultiplayerManager::AddMessage(const std::string& message) {
     return;
   }
   recentMessages.Add(message);
+  if (feedListener) feedListener(message);
   if (MultiplayerPlayer* p = FirstPlayer()) p->ServerUpdateMessages();
 }
 

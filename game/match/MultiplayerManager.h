@@ -58,6 +58,8 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   // handheld devices; the host's B key ends the current phase in 5 s.
   bool isHandheldDevice = false;
   std::function<bool()> phaseShortcutPressed;
+  // Told of every feed message the server adds (a console log, a recorder).
+  std::function<void(const std::string& message)> feedListener;
 
   static constexpr float kWaitingCountdown = 5;
   static constexpr float kEmptiedCountdown = 10;

@@ -1,0 +1,88 @@
+#include "apps/tarnova-server/DedicatedServer.h"
+
+#include "apps/tarnova-server/MatchLog.h"
+#include "apps/tarnova-server/MatchWorld.h"
+#include "apps/tarnova-server/RunLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/persistence/DataFolder.h"
+#include "game/world/GameController.h"
+#include "game/world/GameMode.h"
+
+namespace server {
+
+int ParseGameMode(const std::string& mode) {
+  if (mode == "TDM") return game::ToInt(game::GameMode::TDM);
+  if (mode == "FFA") return game::ToInt(game::GameMode::FFA);
+  if (mode == "Survival") return game::ToInt(game::GameMode::Survival);
+  return -1;
+}
+
+int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& settings) {
+  const int mode = ParseGameMode(o.mode);
+  if (mode < 0) {
+    engine::Log::Error("unknown game mode '" + o.mode + "' (TDM, FFA or Survival)");
+    return 1;
+  }
+  const int port = o.port >= 0 ? o.port : settings.GetInt("server.port");
+  if (port < 1 || port > 65535) {
+    engine::Log::Error("the port must be 1 to 65535, not " + std::to_string(port));
+    return 1;
+  }
+  std::string address = o.address.empty() ? settings.GetString("server.address") : o.address;
+  if (address.empty()) address = "localhost";
+  const std::string name = o.name.empty() ? settings.GetString("server.name") : o.name;
+
+  MatchWorldOptions wo;
+  wo.name = "server";
+  wo.contentDir = o.contentDir;
+  wo.dataDir = game::DataFolder::Resolve(o.dataDir, &settings);
+  wo.configure = [&](game::MultiplayerManager& m) {
+    m.mapId = o.map;
+    m.gameMode = mode;
+    m.gameTimer = o.time;
+    m.blueBotCount = o.blueBots;
+    m.redBotCount = o.redBots;
+    m.botDifficulty = o.difficulty;
+    m.isDedicatedServer = true;
+    m.serverIPAddress = address;
+    m.serverPort = port;
+    m.serverName = name;
+    m.networkPort = static_cast<std::uint16_t>(port);
+  };
+  std::string error;
+  MatchWorld server = MakeMatchWorld(wo, &error);
+  if (!server.world) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  if (server.registry->map.mapId != o.map) {
+    std::string ids;
+    for (const auto& m : server.registry->maps) ids += (ids.empty() ? "" : ", ") + m.mapId;
+    engine::Log::Error("no map '" + o.map + "' (maps: " + ids + ")");
+    return 1;
+  }
+  if (!server.registry->catalogError().empty()) return 1;
+  {
+    engine::World::CreationScope scope(*server.world);
+    server.world->CreateObject("MatchLog").AddComponent<MatchLog>();
+  }
+  if (!server.manager->StartServer()) return 1;
+  engine::Log::Info("dedicated server '" + name + "' on port " + std::to_string(server.manager->boundPort()) +
+                    ": " + o.mode + " on '" + o.map + "', " + std::to_string(o.time) + " s games");
+
+  InstallStopSignals();
+  RunFrames(o.seconds, 60, [&](float dt) {
+    server.world->Step(dt);
+    return true;
+  });
+
+  engine::Log::Info(StopRequested() ? "stopping on request" : "stopping after the set time");
+  // Closing the server tells every client; a few frames let the goodbyes out.
+  server.manager->StopServer();
+  for (int i = 0; i < 5; ++i) server.world->Step(1.0f / 60.0f);
+  return 0;
+}
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+// Runs a dedicated match. It plays the menu's role for a machine without a
+// menu: the options and the settings file give the match settings, which it
+// writes into the match server's fields before starting it.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Settings;
+}
+
+namespace server {
+
+struct DedicatedServerOptions {
+  std::string contentDir = "content";
+  std::string map = "warehouse";
+  std::string mode = "TDM";  // TDM, FFA or Survival
+  int time = 600;            // 600, 1200, 1800 or 9999 seconds
+  int blueBots = 0;
+  int redBots = 0;
+  int difficulty = 1;        // 0..3
+  int port = -1;             // -1: the settings' server.port
+  std::string name;          // "": the settings' server.name
+  std::string address;       // "": the settings' server.address, else "localhost"
+  std::string dataDir;
+  double seconds = 0;        // stop by itself after this long (0: run until a signal)
+};
+
+// The process exit code: 0 after a clean stop, 1 when the match cannot start.
+int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Settings& settings);
+
+// The mode number of a mode name, or -1.
+int ParseGameMode(const std::string& mode);
+
+}  // namespace server

@@ -1,0 +1,110 @@
+#include "apps/tarnova-server/HeadlessClients.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "apps/tarnova-server/MatchWorld.h"
+#include "apps/tarnova-server/RunLoop.h"
+#include "engine/core/Log.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "game/soldier/MultiplayerPlayer.h"
+
+namespace server {
+
+namespace fs = std::filesystem;
+
+bool ParseHostPort(const std::string& text, std::string* host, int* port) {
+  std::string h, p;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+    h = text.substr(1, close - 1);
+    p = text.substr(close + 2);
+  } else {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    h = text.substr(0, colon);
+    p = text.substr(colon + 1);
+  }
+  if (h.empty() || p.empty() || p.size() > 5) return false;
+  int value = 0;
+  for (char c : p) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 65535) return false;
+  *host = h;
+  *port = value;
+  return true;
+}
+
+int RunHeadlessClients(const HeadlessClientOptions& o) {
+  if (o.clients < 1 || o.clients > 64) {
+    engine::Log::Error("--clients must be 1 to 64");
+    return 1;
+  }
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec) / ("tarnova-clients-" + std::to_string(::getpid()));
+  std::vector<MatchWorld> clients;
+  for (int i = 0; i < o.clients; ++i) {
+    MatchWorldOptions wo;
+    wo.name = "client" + std::to_string(i + 1);
+    wo.seed = 1000 + static_cast<std::uint64_t>(i);
+    wo.contentDir = o.contentDir;
+    wo.dataDir = (temp / wo.name).string();
+    std::string error;
+    MatchWorld c = MakeMatchWorld(wo, &error);
+    if (!c.world) {
+      engine::Log::Error(error);
+      return 1;
+    }
+    // The loadout a new player's menu writes, and the player's name.
+    c.prefs->SetString("name", "Player " + std::to_string(i + 1), false);
+    c.prefs->SetString("gun1class0", "ak47", false);
+    c.prefs->SetString("gun2class0", "m1911", false);
+    c.manager->networkAddress = o.host;
+    c.manager->networkPort = static_cast<std::uint16_t>(o.port);
+    if (!c.manager->StartClient()) return 1;
+    clients.push_back(std::move(c));
+  }
+
+  InstallStopSignals();
+  int status = 0;
+  std::vector<bool> wasConnected(clients.size(), false);
+  double sinceReport = 0;
+  RunFrames(o.seconds, 60, [&](float dt) {
+    for (size_t i = 0; i < clients.size(); ++i) {
+      MatchWorld& c = clients[i];
+      c.world->Step(dt);
+      const bool connected = c.manager->isClientConnected();
+      if (connected) wasConnected[i] = true;
+      if (!c.manager->isClientActive() || (wasConnected[i] && !connected)) {
+        const std::string why = c.manager->lastError().empty() ? "connection closed" : c.manager->lastError();
+        engine::Log::Error(c.world->name() + ": " + why);
+        status = 1;
+        return false;
+      }
+    }
+    sinceReport += dt;
+    if (sinceReport >= 1.0) {
+      sinceReport = 0;
+      for (size_t i = 0; i < clients.size(); ++i) {
+        game::MultiplayerPlayer* mine = game::MultiplayerPlayer::playerInstance(*clients[i].world);
+        std::cout << "Player " << (i + 1) << ": delay "
+                  << static_cast<int>(clients[i].manager->rtt() * 1000.0) << " ms"
+                  << (mine ? "" : " (joining)") << "\n";
+      }
+      std::cout.flush();
+    }
+    return true;
+  });
+  for (auto& c : clients) c.manager->StopClient();
+  clients.clear();
+  fs::remove_all(temp, ec);
+  return status;
+}
+
+}  // namespace server

@@ -1,0 +1,56 @@
+#include "apps/tarnova-server/MatchLog.h"
+
+#include "apps/tarnova-server/PlainText.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/localisation/Translator.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/soldier/MultiplayerPlayer.h"
+
+namespace server {
+
+void MatchLog::OnStart() {
+  game::MultiplayerManager* m = game::MultiplayerManager::instance(world());
+  if (!m) return;
+  engine::World* w = &world();
+  m->feedListener = [w](const std::string& message) {
+    engine::Log::Info("feed: " + PlainText(message, game::Translator::Get(*w)));
+  };
+}
+
+void MatchLog::OnUpdate() {
+  game::MultiplayerManager* m = game::MultiplayerManager::instance(world());
+  if (!m || !m->isServer) return;
+  const Phase now = m->gameStarted ? Phase::Game : (m->nextMap.empty() ? Phase::Waiting : Phase::Intermission);
+  const int seconds = static_cast<int>(m->serverCountdown);
+  if (now != phase_) {
+    phase_ = now;
+    switch (now) {
+      case Phase::Waiting: engine::Log::Info("clock: waiting for players, " + std::to_string(seconds) + " s"); break;
+      case Phase::Game:
+        engine::Log::Info("clock: game on map '" + m->mapId + "', " +
+                          (m->serverCountdown >= game::MultiplayerManager::kEndlessCountdown
+                               ? std::string("no time limit")
+                               : std::to_string(seconds) + " s"));
+        break;
+      case Phase::Intermission:
+        engine::Log::Info("clock: intermission, next map '" + m->nextMap + "' in " + std::to_string(seconds) + " s");
+        break;
+      case Phase::None: break;
+    }
+    lastLoggedSecond_ = seconds;
+  } else if (seconds != lastLoggedSecond_ && seconds % 10 == 0 && seconds > 0 &&
+             m->serverCountdown < game::MultiplayerManager::kEndlessCountdown) {
+    lastLoggedSecond_ = seconds;
+    const bool counting = !m->players.empty() || !m->bots.empty();
+    if (counting) engine::Log::Info("clock: " + std::to_string(seconds) + " s left");
+  }
+
+  if (m->players.size() != lastPlayers_) {
+    engine::Log::Info("players: " + std::to_string(m->players.size()));
+    lastPlayers_ = m->players.size();
+  }
+
+}
+
+}  // namespace server
