@@ -90,23 +90,35 @@ void Renderer::Render(World& world, int screenWidth, int screenHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  // Transforms and bounds once per frame, shared by every camera and the shadows.
+  Collect(world);
+  collected_ = true;
   for (Camera* c : cameras) RenderCamera(world, *c, screenWidth, screenHeight);
+  collected_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, const Vec3& eye) {
+void Renderer::Collect(World& world) {
+  drawables_.clear();
+  for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
+    if (!r->enabled() || r->batched || !r->mesh) continue;
+    const Mat4 model = r->transform().localToWorldMatrix();
+    drawables_.push_back({r, model, r->mesh->bounds().Transformed(model), r->gameObject().layer()});
+  }
+}
+
+void Renderer::Gather(const Camera& camera, const Mat4& viewProj, const Vec3& eye) {
   opaque_.clear();
   transparent_.clear();
   const Frustum frustum(viewProj);
-  for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-    if (!r->enabled() || r->batched || !r->mesh || !camera.Sees(r->gameObject().layer())) continue;
-    const Mat4 model = r->transform().localToWorldMatrix();
-    const Bounds b = r->mesh->bounds().Transformed(model);
-    if (!frustum.Intersects(b)) {
+  for (const Drawable& d : drawables_) {
+    if (!camera.Sees(d.layer)) continue;
+    if (!frustum.Intersects(d.bounds)) {
       ++stats_.culled;
       continue;
     }
-    const float distance = glm::length(b.center() - eye);
+    const MeshRenderer* r = d.renderer;
+    const float distance = glm::length(d.bounds.center() - eye);
     if (distance < r->drawFrom || distance >= r->drawTo) continue;
     const Mesh* mesh = r->MeshFor(distance);
     // Neighbouring slots with one material (a team colour over three slots) draw as one call.
@@ -114,7 +126,7 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
       const Material* m = r->MaterialAt(s).get();
       int n = 1;
       while (s + n < mesh->submeshCount() && r->MaterialAt(s + n).get() == m) ++n;
-      if (m) (m->transparent ? transparent_ : opaque_).push_back({mesh, s, n, m, model, distance});
+      if (m) (m->transparent ? transparent_ : opaque_).push_back({mesh, s, n, m, d.model, distance});
       s += n;
     }
   }
@@ -130,20 +142,19 @@ void Renderer::Gather(World& world, const Camera& camera, const Mat4& viewProj, 
   }
 }
 
-void Renderer::DrawShadows(const Sun& sun, const RenderSettings& settings, const Camera& camera, World& world) {
+void Renderer::DrawShadows(const Sun& sun, const RenderSettings& settings, const Camera& camera) {
   const Vec3 eye = camera.transform().position();
   const Vec3 fwd = camera.transform().forward();
   const float dist = settings.shadowDistance;
   shadowMap_->Fit(sun.direction, eye + fwd * (dist * 0.4f), dist * 0.6f);
   const Frustum frustum(shadowMap_->viewProjection());
   casters_.clear();
-  for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-    if (!r->enabled() || r->batched || !r->castShadows || !r->mesh || !camera.Sees(r->gameObject().layer()))
-      continue;
-    const Mat4 model = r->transform().localToWorldMatrix();
-    const Bounds b = r->mesh->bounds().Transformed(model);
-    const float distance = glm::length(b.center() - eye);
-    if (distance < r->drawFrom || distance >= r->drawTo || !frustum.Intersects(b)) continue;
+  for (const Drawable& d : drawables_) {
+    const MeshRenderer* r = d.renderer;
+    if (!r->castShadows || !camera.Sees(d.layer)) continue;
+    const float distance = glm::length(d.bounds.center() - eye);
+    if (distance < r->drawFrom || distance >= r->drawTo || !frustum.Intersects(d.bounds)) continue;
+    const Mat4& model = d.model;
     // Depth needs no materials: the whole mesh in one call when every slot is solid.
     const Mesh* mesh = r->mesh.get();
     bool solid = true;
@@ -289,7 +300,8 @@ void Renderer::RenderCamera(World& world, Camera& camera, int screenWidth, int s
   // Made before the target is bound: making it binds framebuffers.
   if (!shadowMap_ || shadowMap_->size() != std::max(256, settings.shadowMapSize))
     shadowMap_ = std::make_unique<ShadowMap>(std::max(256, settings.shadowMapSize));
-  if (shadows) DrawShadows(sun, settings, camera, world);
+  if (!collected_) Collect(world);
+  if (shadows) DrawShadows(sun, settings, camera);
 
   int tw = screenWidth, th = screenHeight;
   if (camera.targetTexture) {
@@ -325,7 +337,7 @@ void Renderer::RenderCamera(World& world, Camera& camera, int screenWidth, int s
   const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
   const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   const Vec3 eye = camera.transform().position();
-  Gather(world, camera, viewProj, eye);
+  Gather(camera, viewProj, eye);
 
   lit_->Use();
   boundMaterial_ = nullptr;

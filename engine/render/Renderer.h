@@ -21,6 +21,7 @@ class Camera;
 class Light;
 class Material;
 class Mesh;
+class MeshRenderer;
 class Shader;
 class ShadowMap;
 class SpriteBatch;
@@ -69,10 +70,17 @@ class Renderer {
     Vec3 colour;
     bool shadows;
   };
+  struct Drawable {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    Bounds bounds;
+    int layer;
+  };
   Renderer() = default;
-  void Gather(World& world, const Camera& camera, const Mat4& viewProj, const Vec3& eye);
+  void Collect(World& world);
+  void Gather(const Camera& camera, const Mat4& viewProj, const Vec3& eye);
   void GatherSprites(World& world, const Camera& camera, const Vec3& eye);
-  void DrawShadows(const Sun& sun, const RenderSettings& settings, const Camera& camera, World& world);
+  void DrawShadows(const Sun& sun, const RenderSettings& settings, const Camera& camera);
   void DrawItems(std::vector<Item>& items, bool transparent);
   void SetMaterial(const Material& m);
 
@@ -83,6 +91,8 @@ class Renderer {
   unsigned emptyVao_ = 0;
   StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<Drawable> drawables_;
+  bool collected_ = false;
   const Material* boundMaterial_ = nullptr;
   RenderStats stats_;
 };
