@@ -240,6 +240,16 @@ TEST_P(NetworkSession, WhenTheHostStopsItsClientsAreToldAndLoseTheirCopies) {
   EXPECT_FALSE(h.client(1).net->lastError().empty());
 }
 
+TEST_P(NetworkSession, AFullServerRefusesTheNextClient) {
+  h.host().net->maxConnections = 1;  // remote clients; the host's own does not count
+  Start(1);
+  Machine& late = h.AddClient();
+  ASSERT_TRUE(h.RunUntil([&] { return !late.net->isClientActive(); }));
+  ASSERT_EQ(late.net->refusals.size(), 1u);
+  EXPECT_EQ(late.net->refusals[0], "The server is full.");
+  EXPECT_TRUE(h.client(0).net->isClientConnected());
+}
+
 TEST_P(NetworkSession, AClientWithNoServerGivesUpWithAMessage) {
   ASSERT_TRUE(h.StartServer());
   const std::uint16_t port = h.host().net->boundPort();
