@@ -1,0 +1,382 @@
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/QueryCallbacks.h"
+#include "engine/physics/internal/ShapeFactory.h"
+
+namespace engine {
+
+using namespace physics_internal;
+
+namespace {
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+
+btTransform ColliderPose(const Collider& c) {
+  const Transform& t = c.transform();
+  return ToBt(t.TransformPoint(c.center), t.rotation());
+}
+
+btTransform BodyPose(const RigidBody& b, const Vec3& position, const Quat& rotation) {
+  return ToBt(position + rotation * b.centerOfMass(), rotation);
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return a.getOrigin().distance2(b.getOrigin()) < 1e-10f &&
+         std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s)
+    : world(w), settings(s), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
+  dyn.setGravity(ToBt(settings.gravity));
+  dyn.getPairCache()->setOverlapFilterCallback(&filter);
+  dyn.setForceUpdateAllAabbs(false);  // static map geometry keeps its bounds
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& p : proxies) dyn.removeCollisionObject(p->object.get());
+}
+
+RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (RigidBody* b : t->gameObject().GetComponents<RigidBody>())
+      if (bodies.count(b)) return b;
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
+  return b && !c.isTrigger && IsConvexKind(c.Shape().kind) && c.gameObject().layer() == b->gameObject().layer();
+}
+
+void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
+  dyn.removeCollisionObject(p->object.get());
+  auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
+  if (it != proxies.end()) proxies.erase(it);
+}
+
+void PhysicsWorld::Impl::Detach(Collider& c) {
+  Proxy* p = c.proxy_;
+  if (!p) return;
+  c.proxy_ = nullptr;
+  if (p->kind == ProxyKind::Body) {
+    p->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
+    if (p->body) dirtyBodies.push_back(p->body);
+  } else {
+    RemoveProxy(p);
+  }
+}
+
+btTransform PhysicsWorld::Impl::ChildLocal(const RigidBody& b, const Collider& c, const OwnedShape& s) const {
+  const Vec3 bp = b.transform().position();
+  const Quat inv = glm::conjugate(b.transform().rotation());
+  const Vec3 cp = c.transform().TransformPoint(c.center);
+  const Quat cr = c.transform().rotation();
+  return ToBt(inv * (cp - bp) - b.centerOfMass(), inv * cr) * s.offset;
+}
+
+void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
+  OwnedShape s;
+  if (!MakeShape(c.Shape(), c.transform().lossyScale(), &s)) {
+    Log::Warning("collider on '" + c.gameObject().name() + "' has no usable shape and is ignored");
+    return;
+  }
+  auto p = std::make_unique<Proxy>();
+  p->kind = c.isStatic ? ProxyKind::Static : ProxyKind::Follow;
+  p->trigger = c.isTrigger;
+  p->layer = c.gameObject().layer();
+  p->body = NearestBody(c);
+  p->lastPosition = c.transform().position();
+  p->lastRotation = c.transform().rotation();
+  auto obj = std::make_unique<btCollisionObject>();
+  obj->setCollisionShape(s.shape.get());
+  obj->setWorldTransform(ColliderPose(c) * s.offset);
+  obj->setFriction(0.6f);
+  int flags = obj->getCollisionFlags();
+  if (p->kind == ProxyKind::Static) {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  } else {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    obj->setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  obj->setCollisionFlags(flags);
+  obj->setUserPointer(p.get());
+  p->object = std::move(obj);
+  p->shapes.push_back(std::move(s));
+  p->colliders.push_back(&c);
+  dyn.addCollisionObject(p->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c.proxy_ = p.get();
+  c.childIndex_ = 0;
+  proxies.push_back(std::move(p));
+}
+
+void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
+  Vec3 keepV = b.velocity_, keepW = b.angularVelocity_;
+  if (Proxy* old = b.proxy_) {
+    if (btRigidBody* rb = old->rigid()) {
+      keepV = ToVec(rb->getLinearVelocity());
+      keepW = ToVec(rb->getAngularVelocity());
+    }
+    for (Collider* c : old->colliders)
+      if (c) c->proxy_ = nullptr;
+    b.proxy_ = nullptr;
+    RemoveProxy(old);
+  }
+  auto p = std::make_unique<Proxy>();
+  p->kind = ProxyKind::Body;
+  p->body = &b;
+  p->layer = b.gameObject().layer();
+  p->compound = std::make_unique<btCompoundShape>(true);
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!colliders.count(c) || NearestBody(*c) != &b || !JoinsCompound(*c, &b)) continue;
+    if (c->proxy_) Detach(*c);
+    OwnedShape s;
+    if (!MakeShape(c->Shape(), c->transform().lossyScale(), &s)) continue;
+    btTransform local = ChildLocal(b, *c, s);
+    p->compound->addChildShape(local, s.shape.get());
+    p->childLocal.push_back(local);
+    c->proxy_ = p.get();
+    c->childIndex_ = static_cast<int>(p->colliders.size());
+    p->colliders.push_back(c);
+    p->shapes.push_back(std::move(s));
+  }
+  const bool kinematic = b.isKinematic;
+  p->moves = !kinematic;
+  const float mass = kinematic ? 0.0f : std::max(std::isfinite(b.mass) ? b.mass : 1.0f, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (p->compound->getNumChildShapes() > 0) p->compound->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(mass, mass, mass) * 0.1f;
+  }
+  const Vec3 pos = b.transform().position();
+  const Quat rot = b.transform().rotation();
+  p->motion = std::make_unique<btDefaultMotionState>(BodyPose(b, pos, rot));
+  btRigidBody::btRigidBodyConstructionInfo info(mass, p->motion.get(), p->compound.get(), inertia);
+  info.m_friction = b.friction;
+  info.m_restitution = b.bounciness;
+  info.m_linearDamping = std::clamp(b.drag, 0.0f, 1.0f);
+  info.m_angularDamping = std::clamp(b.angularDrag, 0.0f, 1.0f);
+  auto rb = std::make_unique<btRigidBody>(info);
+  rb->setUserPointer(p.get());
+  rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (kinematic) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  // Bodies never sleep: listeners rely on a steady stream of Stay notifications.
+  rb->setActivationState(DISABLE_DEACTIVATION);
+  dyn.addRigidBody(rb.get());
+  p->object = std::move(rb);
+  ApplyFlags(*p);
+  btRigidBody* body = p->rigid();
+  if (!kinematic) {
+    body->setLinearVelocity(ToBt(keepV));
+    body->setAngularVelocity(b.freezeRotation ? btVector3(0, 0, 0) : ToBt(keepW));
+  }
+  p->lastPosition = pos;
+  p->lastRotation = rot;
+  b.proxy_ = p.get();
+  proxies.push_back(std::move(p));
+}
+
+void PhysicsWorld::Impl::ApplyFlags(Proxy& p) {
+  btRigidBody* rb = p.rigid();
+  const RigidBody& b = *p.body;
+  rb->setGravity(b.useGravity && !rb->isKinematicObject() ? ToBt(settings.gravity) : btVector3(0, 0, 0));
+  rb->setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+  if (b.freezeRotation) rb->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::Resolve() {
+  const size_t before = proxies.size();
+  ResolveDirty();
+  // After a map load, rebuild the broad-phase trees top-down: the
+  // incrementally grown ones make every ray visit far more nodes.
+  if (proxies.size() >= before + 64) broadphase.optimize();
+}
+
+void PhysicsWorld::Impl::ResolveDirty() {
+  while (!dirtyBodies.empty() || !dirtyColliders.empty()) {
+    std::vector<RigidBody*> bs;
+    bs.swap(dirtyBodies);
+    std::sort(bs.begin(), bs.end());
+    bs.erase(std::unique(bs.begin(), bs.end()), bs.end());
+    for (RigidBody* b : bs)
+      if (bodies.count(b)) BuildBody(*b);
+    std::vector<Collider*> cs;
+    cs.swap(dirtyColliders);
+    std::sort(cs.begin(), cs.end());
+    cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
+    for (Collider* c : cs) {
+      if (!colliders.count(c)) continue;
+      RigidBody* owner = NearestBody(*c);
+      if (JoinsCompound(*c, owner)) {
+        dirtyBodies.push_back(owner);
+        if (c->proxy_ && c->proxy_->kind != ProxyKind::Body) Detach(*c);
+      } else {
+        Detach(*c);
+        BuildStandalone(*c);
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Impl::CheckChanges() {
+  for (auto& p : proxies) {
+    if (p->kind == ProxyKind::Body) {
+      if (p->body->gameObject().layer() != p->layer) dirtyBodies.push_back(p->body);
+      for (Collider* c : p->colliders)
+        if (c && (c->gameObject().layer() != p->layer || c->isTrigger)) dirtyColliders.push_back(c);
+    } else if (Collider* c = p->ColliderAt(0)) {
+      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger) dirtyColliders.push_back(c);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
+  btRigidBody* rb = p.rigid();
+  rb->setWorldTransform(t);
+  rb->setInterpolationWorldTransform(t);
+  p.motion->setWorldTransform(t);
+  dyn.updateSingleAabb(rb);
+}
+
+void PhysicsWorld::Impl::Push(bool stepping, float dt) {
+  for (auto& up : proxies) {
+    Proxy& p = *up;
+    if (p.kind == ProxyKind::Static) continue;
+    if (p.kind == ProxyKind::Follow) {
+      Collider* c = p.ColliderAt(0);
+      if (!c) continue;
+      const Vec3 pos = c->transform().position();
+      const Quat rot = c->transform().rotation();
+      if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) continue;
+      p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
+      dyn.updateSingleAabb(p.object.get());
+      p.lastPosition = pos;
+      p.lastRotation = rot;
+      continue;
+    }
+    RigidBody& b = *p.body;
+    btRigidBody* rb = p.rigid();
+    bool childMoved = false;
+    for (size_t i = 0; i < p.colliders.size(); ++i) {
+      Collider* c = p.colliders[i];
+      if (!c) continue;
+      btTransform local = ChildLocal(b, *c, p.shapes[i]);
+      if (SameTransform(local, p.childLocal[i])) continue;
+      p.childLocal[i] = local;
+      p.compound->updateChildTransform(static_cast<int>(i), local, false);
+      childMoved = true;
+    }
+    if (childMoved) {
+      p.compound->recalculateLocalAabb();
+      dyn.updateSingleAabb(rb);
+    }
+    const Vec3 pos = b.transform().position();
+    const Quat rot = b.transform().rotation();
+    const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
+    if (rb->isKinematicObject()) {
+      const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);
+      const Vec3 tp = hasMove && b.hasMovePosition_ ? b.movePosition_ : pos;
+      const Quat tr = hasMove && b.hasMoveRotation_ ? b.moveRotation_ : rot;
+      if (stepping) {
+        p.motion->setWorldTransform(BodyPose(b, tp, tr));  // Bullet derives the sweep velocity from it
+      } else if (moved) {
+        Teleport(p, BodyPose(b, pos, rot));
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+      }
+      if (!stepping) {
+        p.lastPosition = pos;
+        p.lastRotation = rot;
+      }
+      continue;
+    }
+    if (stepping && (b.hasMovePosition_ || b.hasMoveRotation_)) {
+      Teleport(p, BodyPose(b, b.hasMovePosition_ ? b.movePosition_ : pos, b.hasMoveRotation_ ? b.moveRotation_ : rot));
+    } else if (moved) {
+      Teleport(p, BodyPose(b, pos, rot));
+      p.lastPosition = pos;
+      p.lastRotation = rot;
+    }
+    if (stepping) {
+      if (b.pendingForce_ != Vec3(0)) rb->applyCentralForce(ToBt(b.pendingForce_));
+      if (b.pendingTorque_ != Vec3(0)) rb->applyTorque(ToBt(b.pendingTorque_));
+      b.pendingForce_ = Vec3(0);
+      b.pendingTorque_ = Vec3(0);
+    }
+  }
+  (void)dt;
+}
+
+void PhysicsWorld::Impl::Pull() {
+  for (auto& up : proxies) {
+    Proxy& p = *up;
+    if (p.kind != ProxyKind::Body) continue;
+    RigidBody& b = *p.body;
+    btRigidBody* rb = p.rigid();
+    if (rb->isKinematicObject()) {
+      if (b.hasMovePosition_ || b.hasMoveRotation_) {
+        b.transform().SetPositionAndRotation(b.hasMovePosition_ ? b.movePosition_ : b.transform().position(),
+                                             b.hasMoveRotation_ ? b.moveRotation_ : b.transform().rotation());
+      }
+    } else {
+      btTransform t = rb->getWorldTransform();
+      const Quat rot = glm::normalize(ToQuat(t.getRotation()));
+      const Vec3 pos = ToVec(t.getOrigin()) - rot * b.centerOfMass();
+      if (Finite(pos)) b.transform().SetPositionAndRotation(pos, rot);
+    }
+    b.hasMovePosition_ = b.hasMoveRotation_ = false;
+    p.lastPosition = b.transform().position();
+    p.lastRotation = b.transform().rotation();
+  }
+}
+
+void PhysicsWorld::Impl::Gather() {
+  contacts.Begin();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    Proxy* pa = ProxyOf(m->getBody0());
+    Proxy* pb = ProxyOf(m->getBody1());
+    if (!pa || !pb) continue;
+    const bool trigger = pa->trigger || pb->trigger;
+    const float threshold = trigger ? 0.0f : settings.contactOffset;
+    const Vec3 va = pa->rigid() ? ToVec(pa->rigid()->getLinearVelocity()) : Vec3(0);
+    const Vec3 vb = pb->rigid() ? ToVec(pb->rigid()->getLinearVelocity()) : Vec3(0);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > threshold) continue;
+      Collider* ca = pa->ColliderAt(pt.m_index0);
+      Collider* cb = pb->ColliderAt(pt.m_index1);
+      if (!ca || !cb) continue;
+      const Vec3 point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      contacts.Add(ca, cb, trigger, point, ToVec(pt.m_normalWorldOnB), pt.getDistance(), va, vb);
+    }
+  }
+}
+
+Bounds PhysicsWorld::Impl::BoundsOf(const Collider& c) {
+  Resolve();
+  Proxy* p = c.proxy_;
+  if (!p) return {};
+  btVector3 mn, mx;
+  if (p->kind == ProxyKind::Body) {
+    const int i = c.childIndex_;
+    p->compound->getChildShape(i)->getAabb(p->object->getWorldTransform() * p->compound->getChildTransform(i), mn,
+                                            mx);
+  } else {
+    p->object->getCollisionShape()->getAabb(p->object->getWorldTransform(), mn, mx);
+  }
+  return {ToVec(mn), ToVec(mx)};
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The Bullet side of a PhysicsWorld: the dynamics world, the proxies that
+// stand for colliders and bodies, their (re)building when components come
+// and go, and the transform sync before and after each step.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/PairFilter.h"
+#include "engine/physics/internal/Proxy.h"
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  using Proxy = physics_internal::Proxy;
+  using OwnedShape = physics_internal::OwnedShape;
+
+  Impl(World& w, PhysicsSettings s);
+  ~Impl();
+
+  World& world;
+  PhysicsSettings settings;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn;
+  physics_internal::PairFilter filter;
+  physics_internal::ContactTracker contacts;
+
+  std::unordered_set<Collider*> colliders;
+  std::unordered_set<RigidBody*> bodies;
+  std::vector<std::unique_ptr<Proxy>> proxies;  // in creation order
+  std::vector<Collider*> dirtyColliders;
+  std::vector<RigidBody*> dirtyBodies;
+
+  // The nearest registered body among the collider's object and its ancestors.
+  RigidBody* NearestBody(const Collider& c) const;
+  static bool JoinsCompound(const Collider& c, const RigidBody* b);
+  void RemoveProxy(Proxy* p);
+
+  // Takes a collider out of whatever proxy holds it.
+  void Detach(Collider& c);
+  btTransform ChildLocal(const RigidBody& b, const Collider& c, const OwnedShape& s) const;
+  void BuildStandalone(Collider& c);
+  void BuildBody(RigidBody& b);
+  void ApplyFlags(Proxy& p);
+  void Resolve();
+  void ResolveDirty();
+
+  // Notices colliders whose layer or trigger flag changed since they were built.
+  void CheckChanges();
+  void Teleport(Proxy& p, const btTransform& t);
+
+  // Moves Bullet's objects to where their transforms are. `stepping`: before
+  // a step, so kinematic targets sweep and forces apply.
+  void Push(bool stepping, float dt);
+
+  // Writes the poses Bullet computed back to the transforms.
+  void Pull();
+  void Gather();
+  Bounds BoundsOf(const Collider& c);
+};
+
+}  // namespace engine
