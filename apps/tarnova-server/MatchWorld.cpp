@@ -1,5 +1,10 @@
 #include "apps/tarnova-server/MatchWorld.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
@@ -8,8 +13,29 @@
 
 namespace server {
 
+namespace {
+
+// The layer table is shared by every world of the process: read it once.
+bool LoadLayers(const std::string& contentDir, std::string* error) {
+  static bool loaded = false;
+  if (loaded) return true;
+  std::ifstream in(contentDir + "/layers.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string why;
+  if (!in || !engine::Layers::LoadJson(text.str(), &why)) {
+    if (error) *error = contentDir + "/layers.json: " + (why.empty() ? "cannot be read" : why);
+    return false;
+  }
+  loaded = true;
+  return true;
+}
+
+}  // namespace
+
 MatchWorld MakeMatchWorld(const MatchWorldOptions& options, std::string* error) {
   MatchWorld m;
+  if (!LoadLayers(options.contentDir, error)) return m;
   engine::WorldConfig config;
   config.name = options.name;
   config.seed = options.seed;

@@ -59,6 +59,15 @@ bool MatchHarness::StartServer() {
   return server_->manager->StartServer();
 }
 
+bool MatchHarness::StartHost() {
+  server_ = MakeMachine("host", true);
+  server_->manager->isDedicatedServer = false;
+  server_->prefs->SetString("gun1class0", "g36c");
+  server_->prefs->SetString("gun2class0", "m1911");
+  server_->prefs->SetString("name", "Host");
+  return server_->manager->StartHost();
+}
+
 Machine& MatchHarness::AddClient(const std::string& name, const std::string& primary, const std::string& secondary) {
   auto m = MakeMachine("client" + std::to_string(clients_.size() + 1), false);
   game::MyPlayerPrefs& prefs = *m->prefs;

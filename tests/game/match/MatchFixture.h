@@ -80,6 +80,8 @@ class MatchHarness {
   size_t clientCount() const { return clients_.size(); }
 
   bool StartServer();
+  // The server machine as a host: its own client joins as a player.
+  bool StartHost();
   // A client world with the given class-0 loadout and name, connecting now.
   Machine& AddClient(const std::string& name, const std::string& primary = "ak47",
                      const std::string& secondary = "m1911");

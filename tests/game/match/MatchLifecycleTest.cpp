@@ -221,3 +221,33 @@ TEST_F(MatchLifecycle, JoinWorksOverEnet) {
   Join(h, "Kestrel", "p90");
   EXPECT_EQ(h.ServerPlayers().at(0)->primaryGun.get(), "p90");
 }
+
+TEST_F(MatchLifecycle, HostPlaysItsOwnPlayerAndKeepsItsOwnClock) {
+  MatchHarness h;
+  ASSERT_TRUE(h.StartHost());
+  Machine& host = h.server();
+  ASSERT_TRUE(h.RunUntil([&] { return host.LocalPlayer() && host.LocalPlayer()->primaryGun.get() == "g36c"; }));
+  EXPECT_EQ(host.LocalPlayer()->playerName.get(), "Host");
+  // A clock call arriving on the host does not overwrite its own state.
+  host.manager->gameStarted = false;
+  host.LocalPlayer()->RpcUpdateServerClock(100, true, 1, "", 0, 0);
+  h.Step(3);
+  EXPECT_FALSE(host.manager->gameStarted);
+  EXPECT_EQ(host.manager->gameMode, 0);
+  ASSERT_FALSE(host.hud.clocks.empty());
+  EXPECT_EQ(host.hud.clocks.back().timeLeft, 100);
+}
+
+TEST_F(MatchLifecycle, SurvivalBroadcastsTheWaveInsteadOfTheClock) {
+  MatchOptions o;
+  o.gameMode = 2;
+  MatchHarness h(o);
+  ASSERT_TRUE(h.StartServer());
+  Join(h, "Kestrel");
+  Machine& c = h.client(0);
+  h.Step(10);
+  EXPECT_TRUE(h.server().manager->gameStarted);  // held on from the first frame
+  EXPECT_TRUE(c.manager->gameStarted);           // set by the wave call on the client
+  EXPECT_EQ(c.manager->gameMode, 2);
+  EXPECT_TRUE(c.hud.clocks.empty());
+}
