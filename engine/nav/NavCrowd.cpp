@@ -87,7 +87,11 @@ void NavCrowd::OnFrameBegin(World& world) { Update(world.time().deltaTime); }
 
 void NavCrowd::Update(float dt) {
   if (!crowd_ || !(dt > 0)) return;
-  crowd_->update(dt, nullptr);
+  // A long frame (a hitch, a loading pause) is walked in short steps so
+  // agents do not overshoot corners; beyond a quarter second it is dropped.
+  dt = std::min(dt, 0.25f);
+  const int steps = static_cast<int>(std::ceil(dt / 0.05f));
+  for (int i = 0; i < steps; ++i) crowd_->update(dt / static_cast<float>(steps), nullptr);
   for (NavAgent* a : std::vector<NavAgent*>(agents_)) {
     if (a->index_ < 0) continue;
     const dtCrowdAgent* ag = crowd_->getAgent(a->index_);

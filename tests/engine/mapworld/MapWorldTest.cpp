@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/mapworld/MapColliders.h"
 #include "engine/mapworld/MapNavInput.h"
+#include "engine/mapworld/MapNavMeshes.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,10 +40,19 @@ class MapWorldTest : public ::testing::Test {
     ASSERT_TRUE(content::MapLoader::LoadFolder(testsupport::ContentDir() + "/maps", &maps, &cerr));
     loaded_ = new std::vector<Loaded>;
     NavMeshCache cache(testsupport::MakeTempDir("mapnav"));
+    MapNavMeshes meshes;
+    std::vector<float> progress;
+    ASSERT_TRUE(meshes.Load(maps, cache, [&](float f) { progress.push_back(f); }, &error)) << error;
+    EXPECT_EQ(meshes.fromCache(), 0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "one progress over every map";
+    EXPECT_EQ(progress.back(), 1.0f);
+    MapNavMeshes again;
+    ASSERT_TRUE(again.Load(maps, cache));
+    EXPECT_EQ(again.fromCache(), static_cast<int>(maps.size())) << "built once per content version";
     for (auto& m : maps) {
-      std::string why;
-      auto mesh = cache.LoadOrBuild(MapNavInput::FromMap(m), MapNavInput::SettingsFor(m), {}, nullptr, &why);
-      ASSERT_TRUE(mesh) << m.id << ": " << why;
+      auto mesh = meshes.For(m.id);
+      ASSERT_TRUE(mesh) << m.id;
+      EXPECT_EQ(again.For(m.id)->polygonCount(), mesh->polygonCount());
       loaded_->push_back({std::move(m), mesh});
     }
   }
