@@ -53,8 +53,9 @@ bool LineOfSightSensor::LineClear(const Collider& c, const Vec3& from) const {
   q.ignoreHierarchy = ignoreOwnHierarchy ? transform().root() : nullptr;
   RaycastHit hit;
   if (!physics->Raycast(q, &hit)) return true;
-  // Meeting another part of the same object (a soldier's chest before its head) still sees it.
-  return hit.collider == &c || hit.object->transform().root() == c.transform().root();
+  // Meeting another part of the same body (a soldier's chest before its head) still sees it.
+  if (hit.collider == &c || hit.object == &c.gameObject()) return true;
+  return hit.rigidbody && hit.rigidbody == c.attachedRigidbody();
 }
 
 void LineOfSightSensor::RefreshCandidates() {

@@ -50,8 +50,10 @@ struct SensorTest : ::testing::Test {
 };
 
 TEST_F(SensorTest, LineOfSightDoesNotSeeThroughAWallAndSeesAroundItsEnd) {
-  Wall({0, 0, 5}, {10, 4, 0.5f});  // from x = -5 to 5
-  Soldier("hidden", {0, 0, 10});
+  // The wall and the hidden soldier share a parent, as map objects do.
+  auto& scene = world.CreateObject("scene");
+  Wall({0, 0, 5}, {10, 4, 0.5f}).transform().SetParent(&scene.transform());  // from x = -5 to 5
+  Soldier("hidden", {0, 0, 10}).transform().SetParent(&scene.transform());
   Soldier("pastTheEnd", {12, 0, 10});  // the line passes z = 5 at x = 6
   Soldier("inFront", {1, 0, 3});
   auto& los = bot.AddComponent<LineOfSightSensor>();
