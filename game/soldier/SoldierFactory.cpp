@@ -2,6 +2,12 @@
 
 #include "engine/core/Layers.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/presentation/BodyPartCollider.h"
+#include "game/presentation/BodyPhysicalCollider.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 
@@ -49,7 +55,38 @@ engine::GameObject& SoldierFactory::CreatePlayer(engine::World& w) {
   anim.heldFlashbang = &Child(w, stomach, "HeldFlashbang", {0.2f, 0.3f, 0.3f}, false);
   anim.soldierMesh = &Child(w, model, "Body", engine::Vec3(0));
   anim.minimapIcon = &Child(w, root, "MinimapIcon", {0, 20, 0}, false);
-  anim.playerPhysicalCollider = &Child(w, root, "PhysicalCollider", {0, 0.9f, 0});
+  engine::GameObject& physical = Child(w, root, "PhysicalCollider", engine::Vec3(0));
+  auto& capsule = physical.AddComponent<engine::CapsuleCollider>();
+  capsule.radius = 0.35f;
+  capsule.height = 1.8f;
+  capsule.center = {0, 0.9f, 0};
+  physical.AddComponent<BodyPhysicalCollider>();
+  anim.playerPhysicalCollider = &physical;
+  auto& body = root.AddComponent<engine::RigidBody>();
+  body.mass = 70;
+  body.freezeRotation = true;
+
+  // Hit zones, each a trigger on the "Players" layer with its body part.
+  auto zone = [&](const char* name, engine::GameObject& parent, engine::Vec3 pos, BodyPart part) -> engine::GameObject& {
+    engine::GameObject& o = Child(w, parent, name, pos);
+    auto& hit = o.AddComponent<BodyPartCollider>();
+    hit.animator = &anim;
+    hit.bodyPart = ToInt(part);
+    return o;
+  };
+  auto box = [](engine::GameObject& o, engine::Vec3 size) {
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.size = size;
+    c.isTrigger = true;
+  };
+  engine::GameObject& head = zone("HeadHitbox", stomach, {0, 0.45f, 0}, BodyPart::Head);
+  auto& sphere = head.AddComponent<engine::SphereCollider>();
+  sphere.radius = 0.14f;
+  sphere.isTrigger = true;
+  box(zone("BodyHitbox", stomach, {0, 0, 0}, BodyPart::Body), {0.45f, 0.65f, 0.28f});
+  box(zone("LeftArmHitbox", stomach, {-0.3f, 0, 0.1f}, BodyPart::Arms), {0.12f, 0.6f, 0.12f});
+  box(zone("RightArmHitbox", stomach, {0.3f, 0, 0.1f}, BodyPart::Arms), {0.12f, 0.6f, 0.12f});
+  box(zone("LegsHitbox", model, {0, 0.48f, 0}, BodyPart::Legs), {0.4f, 0.9f, 0.25f});
 
   auto& player = root.AddComponent<MultiplayerPlayer>();
   player.mainCamera = &camera;

@@ -8,8 +8,10 @@
 //           Camera    first-person camera
 //         GunAnchor   parent of the held gun
 //         LeftIKTarget, LeftIKHint, RightIKTarget, RightIKHint, Knife, HeldGrenade, HeldFlashbang
-//       Hips
-//     MinimapIcon, MinimapCamera, NameCanvas/NameDisplay, PhysicalCollider
+//           HeadHitbox, BodyHitbox, LeftArmHitbox, RightArmHitbox   hit zones with their BodyPart
+//       Hips, LegsHitbox
+//     MinimapIcon, MinimapCamera, NameCanvas/NameDisplay
+//     PhysicalCollider  the capsule (BodyPhysicalCollider); the root has the RigidBody
 #include "engine/core/World.h"
 
 namespace game {

@@ -4,7 +4,11 @@
 #include "engine/core/World.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetWriter.h"
+#include <map>
+
 #include "game/match/MultiplayerManager.h"
+#include "game/presentation/BodyPartCollider.h"
+#include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/SoldierFactory.h"
 
@@ -124,4 +128,19 @@ TEST_F(Lonely, FullStateIsEveryFieldInBitOrderWithoutMask) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r.ReadI32(), 0);
   EXPECT_EQ(r.ReadText(), "svd");
   EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(Lonely, PlayerTemplateHasAHitZonePerBodyPartBoundToItsPresentation) {
+  engine::GameObject& player = SoldierFactory::CreatePlayer(world);
+  auto* anim = player.GetComponent<SoldierAnimator>();
+  std::map<int, int> parts;
+  for (BodyPartCollider* zone : player.GetComponentsInChildren<BodyPartCollider>()) {
+    EXPECT_EQ(zone->animator.get(), anim);
+    ++parts[zone->bodyPart];
+  }
+  EXPECT_EQ(parts, (std::map<int, int>{{ToInt(BodyPart::Legs), 1}, {ToInt(BodyPart::Body), 1},
+                                       {ToInt(BodyPart::Head), 1}, {ToInt(BodyPart::Arms), 2}}));
+  EXPECT_EQ(player.GetComponent<MultiplayerPlayer>()->GetAnimator(), anim);
+  ASSERT_NE(anim->gunAnchor.get(), nullptr);
+  EXPECT_TRUE(anim->cameraHold->transform().IsChildOf(player.transform()));
 }
