@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "NavFixture.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/core/Settings.h"
 #include "engine/nav/NavMeshCache.h"
 #include "tests/support/TestPaths.h"
 
@@ -129,6 +131,28 @@ TEST(NavMeshBuildTest, EmptyInputIsRefused) {
   std::string error;
   EXPECT_EQ(NavMeshBuilder::Build(NavMeshInput{}, NavMeshSettings{}, {}, &error), nullptr);
   EXPECT_EQ(error, "no geometry to build a navigation mesh from");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavMeshCacheTest, FolderFromTheSettingOrTheUsersCacheFolder) {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::string savedHome = home ? home : "", savedXdg = xdg ? xdg : "";
+  setenv("HOME", "/home/ana", 1);
+  setenv("XDG_CACHE_HOME", "/var/cache/ana", 1);
+  EXPECT_EQ(engine::NavMeshCache::DefaultFolder(), "/var/cache/ana/tarnova/navmesh");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(engine::NavMeshCache::DefaultFolder(), "/home/ana/.cache/tarnova/navmesh");
+  engine::Settings settings;
+  EXPECT_EQ(engine::NavMeshCache::FromSettings(settings).folder(), "/home/ana/.cache/tarnova/navmesh");
+  settings.Set("nav.cache_dir", "/srv/tarnova/nav");
+  EXPECT_EQ(engine::NavMeshCache::FromSettings(settings).folder(), "/srv/tarnova/nav");
+  EXPECT_EQ(engine::NavMeshCache("/srv/x").PathFor(0xabcull), "/srv/x/0000000000000abc.navmesh");
+  setenv("HOME", savedHome.c_str(), 1);
+  if (xdg) setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
 }
 
 }  // namespace
