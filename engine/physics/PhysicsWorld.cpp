@@ -70,7 +70,7 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
   m.Resolve();
   m.CheckChanges();
   m.Resolve();
-  m.Push(true, dt);
+  m.Push(true);
   m.dyn.stepSimulation(dt, 0, dt);
   m.Pull();
   m.Gather();
@@ -163,7 +163,7 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
 
 void PhysicsWorld::SyncTransforms() {
   impl_->Resolve();
-  impl_->Push(false, 0);
+  impl_->Push(false);
 }
 
 const Vec3& PhysicsWorld::gravity() const { return impl_->settings.gravity; }

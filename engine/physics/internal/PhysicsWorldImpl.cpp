@@ -249,7 +249,7 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
   dyn.updateSingleAabb(rb);
 }
 
-void PhysicsWorld::Impl::Push(bool stepping, float dt) {
+void PhysicsWorld::Impl::Push(bool stepping) {
   for (auto& up : proxies) {
     Proxy& p = *up;
     if (p.kind == ProxyKind::Static) continue;
@@ -314,7 +314,6 @@ void PhysicsWorld::Impl::Push(bool stepping, float dt) {
       b.pendingTorque_ = Vec3(0);
     }
   }
-  (void)dt;
 }
 
 void PhysicsWorld::Impl::Pull() {

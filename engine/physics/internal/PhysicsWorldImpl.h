@@ -58,7 +58,7 @@ struct PhysicsWorld::Impl {
 
   // Moves Bullet's objects to where their transforms are. `stepping`: before
   // a step, so kinematic targets sweep and forces apply.
-  void Push(bool stepping, float dt);
+  void Push(bool stepping);
 
   // Writes the poses Bullet computed back to the transforms.
   void Pull();
