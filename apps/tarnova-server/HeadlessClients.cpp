@@ -74,6 +74,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   InstallStopSignals();
   int status = 0;
   std::vector<bool> wasConnected(clients.size(), false);
+  std::vector<std::uint64_t> lastReceived(clients.size(), 0);
   double sinceReport = 0;
   RunFrames(o.seconds, 60, [&](float dt) {
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -90,13 +91,16 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     }
     sinceReport += dt;
     if (sinceReport >= 1.0) {
-      sinceReport = 0;
       for (size_t i = 0; i < clients.size(); ++i) {
         game::MultiplayerPlayer* mine = game::MultiplayerPlayer::playerInstance(*clients[i].world);
+        const std::uint64_t received = clients[i].manager->clientTransportStats().bytesReceived;
         std::cout << "Player " << (i + 1) << ": delay "
-                  << static_cast<int>(clients[i].manager->rtt() * 1000.0) << " ms"
-                  << (mine ? "" : " (joining)") << "\n";
+                  << static_cast<int>(clients[i].manager->rtt() * 1000.0) << " ms, "
+                  << static_cast<std::uint64_t>(static_cast<double>(received - lastReceived[i]) / sinceReport)
+                  << " B/s received" << (mine ? "" : " (joining)") << "\n";
+        lastReceived[i] = received;
       }
+      sinceReport = 0;
       std::cout.flush();
     }
     return true;

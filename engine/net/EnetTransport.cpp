@@ -165,6 +165,7 @@ TransportStats EnetTransport::stats() const {
   TransportStats s;
   s.packetsSent = host_->totalSentPackets;
   s.bytesSent = host_->totalSentData + 28ull * host_->totalSentPackets;
+  s.bytesReceived = host_->totalReceivedData + 28ull * host_->totalReceivedPackets;
   return s;
 }
 

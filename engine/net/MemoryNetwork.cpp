@@ -82,6 +82,7 @@ class MemoryEndpoint final : public Transport {
     out = std::move(best->event);
     inbox_.erase(best);
     if (out.type == TransportEvent::Type::Disconnected) links_.erase(out.peer);
+    stats_.bytesReceived += out.data.size();
     return true;
   }
 

@@ -47,6 +47,7 @@ class NetClient {
 
   double networkTime() const;
   double rtt() const { return rtt_.rtt(); }
+  TransportStats transportStats() const { return transport_ ? transport_->stats() : TransportStats{}; }
   // Destroys every copy and closes the connection.
   void Shutdown();
 

@@ -287,6 +287,10 @@ double NetworkManager::networkTime() const {
 
 double NetworkManager::rtt() const { return client_ ? client_->rtt() : 0.0; }
 
+TransportStats NetworkManager::clientTransportStats() const {
+  return client_ ? client_->transportStats() : TransportStats{};
+}
+
 NetworkConnection* NetworkManager::connection(ConnectionId id) const {
   return server_ ? server_->connection(id) : nullptr;
 }

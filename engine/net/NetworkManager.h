@@ -113,6 +113,8 @@ class NetworkManager : public Component, public WorldSystem {
   double networkTime() const;
   // Smoothed two-way delay to the server, seconds (0 on the server itself).
   double rtt() const;
+  // Traffic of this machine's client connection (zero without one).
+  TransportStats clientTransportStats() const;
   NetworkConnection* connection(ConnectionId id) const;
   std::vector<NetworkConnection*> connections() const;
   // This client's connection id as the server numbered it.

@@ -23,6 +23,7 @@ struct TransportEvent {
 struct TransportStats {
   std::uint64_t bytesSent = 0;    // including the transport's own headers
   std::uint64_t packetsSent = 0;
+  std::uint64_t bytesReceived = 0;  // counted like bytesSent
 };
 
 class Transport {

@@ -63,6 +63,7 @@ TEST_F(MatchLifecycle, JoinCarriesTheStoredLoadoutToTheServerAndAnnouncesThePlay
   EXPECT_EQ(held->magBullets, held->magSize);
   EXPECT_EQ(held->currentAttachment, 1);  // the class-0 attachment from the store
   EXPECT_FALSE(c.hud.feeds.empty());
+  EXPECT_GT(c.manager->clientTransportStats().bytesReceived, 100u);
   // The server keeps the last 30 positions of every soldier for rewinding.
   h.Step(40);
   EXPECT_EQ(p->deltaPositions.size(), 30u);
@@ -220,6 +221,7 @@ TEST_F(MatchLifecycle, JoinWorksOverEnet) {
   ASSERT_TRUE(h.StartServer());
   Join(h, "Kestrel", "p90");
   EXPECT_EQ(h.ServerPlayers().at(0)->primaryGun.get(), "p90");
+  EXPECT_GT(h.client(0).manager->clientTransportStats().bytesReceived, 100u);
 }
 
 TEST_F(MatchLifecycle, HostPlaysItsOwnPlayerAndKeepsItsOwnClock) {
