@@ -72,7 +72,9 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = dot(n, uToSun);
     float lit = ndl > 0.0 ? ndl * Shadow(ndl) : 0.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // Sky light from above, and a little more from one side than the other,
+    // so the faces of a box in shade still read apart.
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * (0.92 + 0.1 * n.x - 0.04 * n.z);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(v + uToSun);
     float spec = lit > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular * min(lit * 4.0, 1.0) : 0.0;

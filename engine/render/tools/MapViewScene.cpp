@@ -77,10 +77,12 @@ int MapViewScene::PlaceSoldiers(int count, std::uint64_t seed) {
     for (const Vec3& q : taken) crowded = crowded || glm::distance(p, q) < 1.5f;
     if (crowded) continue;
     taken.push_back(p);
-    SoldierParts parts = soldiers_->Build(*world_, nullptr, teams[placed % 2],
-                                          static_cast<GunShape>(random.Index(7)));
+    // Left of the view one side, right the other, turned roughly toward each other.
+    const int team = side < 0 ? 0 : 1;
+    SoldierParts parts = soldiers_->Build(*world_, nullptr, teams[team], static_cast<GunShape>(random.Index(7)));
     parts.root->transform().SetPosition(p);
-    parts.root->transform().SetEulerAngles({0, random.UniformFloat(0, 360), 0});
+    const float facing = math::kRad2Deg * std::atan2(right.x, right.z) + (team == 0 ? 0.0f : 180.0f);
+    parts.root->transform().SetEulerAngles({0, facing + random.UniformFloat(-50, 50), 0});
     ++placed;
   }
   return placed;

@@ -29,8 +29,8 @@ class MapViewScene {
 
   // Camera at a position looking along yaw/pitch; defaults to the map's lobby camera.
   void SetView(const std::optional<Vec3>& at, const std::optional<Vec2>& yawPitch);
-  // Stands soldiers on the ground in front of the camera, alternating two
-  // team colours; spots inside boxes or water are skipped. Returns how many.
+  // Stands soldiers on the ground in front of the camera, one team colour on
+  // each side; spots inside boxes or water are skipped. Returns how many.
   int PlaceSoldiers(int count, std::uint64_t seed = 7);
   // Merges static geometry; call once before drawing.
   void Prepare(Renderer& renderer);
