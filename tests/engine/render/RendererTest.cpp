@@ -66,6 +66,12 @@ TEST_F(RenderTest, RedBoxWhereTheCameraLooksAndSkyElsewhere) {
   for (auto [x, y] : {std::pair{5, 5}, {155, 5}, {5, 115}, {155, 115}, {80, 5}})
     EXPECT_TRUE(Sky(img.At(x, y))) << x << "," << y;
   EXPECT_GT(renderer->stats().triangles, 0);
+  // The HUD's projection agrees with the picture: the box's centre is mid-view, 5 m ahead.
+  const Vec3 vp = world.FindComponent<Camera>()->WorldToViewportPoint({0, 0, 5}, 160.0f / 120);
+  EXPECT_NEAR(vp.x, 0.5f, 1e-4f);
+  EXPECT_NEAR(vp.y, 0.5f, 1e-4f);
+  EXPECT_NEAR(vp.z, 5, 1e-4f);
+  EXPECT_GT(world.FindComponent<Camera>()->WorldToViewportPoint({1, 0, 5}, 160.0f / 120).x, 0.5f);
 
   // Turned away, the box is culled and only sky shows.
   world.Find("Camera")->transform().SetEulerAngles({0, 180, 0});
