@@ -16,6 +16,9 @@ namespace server {
 
 namespace fs = std::filesystem;
 
+// What the network layer reports when the server closes or vanishes.
+constexpr const char* kConnectionLost = "The connection to the server was lost.";
+
 bool ParseHostPort(const std::string& text, std::string* host, int* port) {
   std::string h, p;
   if (!text.empty() && text.front() == '[') {
@@ -84,8 +87,14 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
       if (connected) wasConnected[i] = true;
       if (!c.manager->isClientActive() || (wasConnected[i] && !connected)) {
         const std::string why = c.manager->lastError().empty() ? "connection closed" : c.manager->lastError();
-        engine::Log::Error(c.world->name() + ": " + why);
-        status = 1;
+        // A server that goes away after the player joined ends the run; a
+        // refusal, a failed connection or a malformed message is an error.
+        if (wasConnected[i] && why == kConnectionLost) {
+          engine::Log::Warning(c.world->name() + ": " + why);
+        } else {
+          engine::Log::Error(c.world->name() + ": " + why);
+          status = 1;
+        }
         return false;
       }
     }
@@ -105,6 +114,11 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     }
     return true;
   });
+  for (size_t i = 0; i < clients.size() && status == 0; ++i) {
+    if (wasConnected[i] || StopRequested()) continue;
+    engine::Log::Error(clients[i].world->name() + ": never connected to " + o.host + ":" + std::to_string(o.port));
+    status = 1;
+  }
   for (auto& c : clients) c.manager->StopClient();
   clients.clear();
   fs::remove_all(temp, ec);

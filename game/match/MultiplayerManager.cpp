@@ -64,6 +64,12 @@ void MultiplayerManager::OnStartServer() {
   StartRoutine(StartUp());
 }
 
+void MultiplayerManager::OnStopServer() {
+  // The clock and the server duties end with the server.
+  isServer = false;
+  StopAllRoutines();
+}
+
 engine::Routine MultiplayerManager::StartUp() {
   for (;;) {
     GameController* gc = GameController::instance(world());

@@ -71,6 +71,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
 
   // Networking callbacks.
   void OnStartServer() override;
+  void OnStopServer() override;
   void OnServerAddPlayer(engine::net::NetworkConnection& connection) override;
   void OnServerDisconnect(engine::net::NetworkConnection& connection) override;
   void OnStartClient() override;
