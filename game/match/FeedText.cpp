@@ -8,6 +8,15 @@ namespace {
 
 std::string Tm(std::string_view key) { return Translator::PrepareTranslate(key); }
 
+// " " + text, and a trailing space when asked. Built by appending: g++ 12
+// at -O3 misreads the chained temporaries as overlapping copies (-Wrestrict).
+std::string Spaced(const std::string& text, bool trailingSpace) {
+  std::string out(" ");
+  out += text;
+  if (trailingSpace) out += ' ';
+  return out;
+}
+
 }  // namespace
 
 std::string FeedText::DecorateText(std::string_view input, std::string_view hex) {
@@ -43,7 +52,7 @@ std::string FeedText::FeedEntry(std::string_view message) {
 }
 
 std::string FeedText::JoinedMessage(std::string_view name, int team) {
-  return DecorateName(name, team) + DecorateServerText(" " + Tm("joined the game") + " ");
+  return DecorateName(name, team) + DecorateServerText(Spaced(Tm("joined the game"), true));
 }
 
 std::string FeedText::LeftMessage(std::string_view name, int team) {
@@ -51,15 +60,15 @@ std::string FeedText::LeftMessage(std::string_view name, int team) {
 }
 
 std::string FeedText::ChangedTeamsMessage(std::string_view name, int team) {
-  return DecorateName(name, team) + DecorateServerText(" " + Tm("changed teams"));
+  return DecorateName(name, team) + DecorateServerText(Spaced(Tm("changed teams"), false));
 }
 
 std::string FeedText::DiedMessage(std::string_view name, int team) {
-  return DecorateName(name, team) + DecorateServerText(" " + Tm("died"));
+  return DecorateName(name, team) + DecorateServerText(Spaced(Tm("died"), false));
 }
 
 std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam) {
-  return DecorateName(sender, senderTeam) + DecorateServerText(" " + Tm("blew up") + " ");
+  return DecorateName(sender, senderTeam) + DecorateServerText(Spaced(Tm("blew up"), true));
 }
 
 std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam, std::string_view victim,
@@ -69,8 +78,8 @@ std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam, std
 
 std::string FeedText::KnockedOutMessage(std::string_view sender, int senderTeam, std::string_view victim,
                                         int victimTeam, std::string_view weaponKey) {
-  return DecorateName(sender, senderTeam) + DecorateServerText(" " + Tm("knocked out") + " ") +
-         DecorateName(victim, victimTeam) + DecorateServerText(" " + Tm("using") + " ") +
+  return DecorateName(sender, senderTeam) + DecorateServerText(Spaced(Tm("knocked out"), true)) +
+         DecorateName(victim, victimTeam) + DecorateServerText(Spaced(Tm("using"), true)) +
          DecorateWeaponsText(Tm(weaponKey));
 }
 
