@@ -1,6 +1,8 @@
 #include "game/match/MultiplayerManager.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -40,6 +42,23 @@ void MultiplayerManager::OnDestroy() {
 std::int32_t MultiplayerManager::GetEpochTime() {
   using namespace std::chrono;
   return static_cast<std::int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::vector<std::string> MultiplayerManager::GetArgs() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  std::string current;
+  for (char c : all) {
+    if (c == '\0') {
+      args.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) args.push_back(std::move(current));
+  return args;
 }
 
 MultiplayerPlayer* MultiplayerManager::FirstPlayer() const {

@@ -87,6 +87,9 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   std::int32_t GetNextWaveCountdown() const { return nextWaveCountdown; }
   static std::int32_t GetEpochTime();
   void AskForReview();
+  // The process's command-line arguments. The match server interprets none of
+  // them: every match setting comes from the menu (or the server's options).
+  static std::vector<std::string> GetArgs();
   // The first player whose object exists, or nullptr.
   MultiplayerPlayer* FirstPlayer() const;
   // The team a joining player gets with the soldiers present now.
