@@ -12,6 +12,7 @@
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/ActionSource.h"
+#include "game/soldier/LocalDisplay.h"
 #include "game/soldier/PlayerHud.h"
 #include "game/world/GameController.h"
 #include "game/world/GameMode.h"
@@ -36,6 +37,11 @@ void MultiplayerPlayer::OnDestroy() {
 }
 
 void MultiplayerPlayer::OnStartLocalPlayer() {
+  if (LocalDisplay* display = world().Get<LocalDisplay>()) {
+    display->SetTargetFrameRate(kLocalFrameRate);
+    MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world());
+    display->SetSunShadows(prefs && prefs->GetInt("useShadow") == 1);
+  }
   if (engine::Component* c = controller.get()) c->SetEnabled(true);
   if (engine::GameObject* cam = mainCamera.get()) cam->SetActive(true);
 }

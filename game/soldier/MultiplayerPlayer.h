@@ -33,6 +33,8 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   std::int32_t deltaKills = 0;
   float showPingTimer = 0;
 
+  static constexpr int kLocalFrameRate = 90;
+
   // This machine's own player (none before it is initialised).
   static MultiplayerPlayer* playerInstance(const engine::World& world);
 
@@ -100,6 +102,21 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   void ServerUpdateStats();
   void ServerUpdateMessages();
 
+  // Server: a live grenade drops where this player stands (Martyrdom).
+  void MartyrdomGrenade();
+  // Server: respawns after `time` seconds of frames (within the call for 0).
+  void RespawnPlayer(float time);
+  // Server: respawns now.
+  void ServerRespawnPlayer();
+  // Owning client: the class chooser's choice of class cls. The first choice
+  // of a match applies at once; later ones wait for the next spawn.
+  void ChooseClass(std::int32_t cls);
+  bool hasChosenClass = false;
+
+  static constexpr float kThrowDelay = 0.5f;
+  static constexpr float kRespawnDelay = 5;
+  static constexpr float kSpawnImmunity = 3;
+
   void OnCreate() override;
   void OnEnable() override;
   void OnStartClient() override;
@@ -164,6 +181,19 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   engine::Routine RemoteSetUp();
 
   bool activatedOnce_ = false;
+
+  // Shot checks of the host (the client is not trusted with what the host
+  // can check); false drops the shot.
+  bool AcceptShot(float& damage, double& lag, std::int32_t& totalBullets);
+  engine::Routine RespawnRoutine(float time);
+  void ApplyRespawn();
+  engine::Routine ThrowRoutine(bool isFlashbang);
+  // Creates a grenade or flashbang at pos and spawns it on every machine.
+  engine::GameObject* SpawnExplosive(bool isFlashbang, const engine::Vec3& pos, const engine::Quat& rot,
+                                     bool dontThrow);
+  // Fire-rate allowance: shots may burst up to a few ahead of the gun's pace.
+  float shotAllowance_ = 0;
+  double lastShotTime_ = -1;
 };
 
 }  // namespace game

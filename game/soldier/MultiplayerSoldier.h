@@ -77,10 +77,34 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   bool ServerShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
                          MultiplayerSoldier* sender, float playerDamageMultiplier, float additionalSpread, bool isBot);
   bool ServerMelee(double lag, MultiplayerSoldier* sender);
+  // One bullet ray from this soldier's gun (or aiming point), and one melee
+  // ray from its camera: whether it damaged anything.
+  bool BulletRaycast(bool wasAiming, bool isBot, float additionalSpread, float damage, float playerDamageMultiplier,
+                     bool isShotgun);
+  bool MeleeRaycast();
+  // Moves this soldier back to where it was lagMS ago (server history), and
+  // back to its true position afterwards.
+  void RewindPosition(double lagMS);
+  void UnRewindPosition();
+  // The only way health goes down; false when refused (immune, dead, dying,
+  // or a team mate's bullet or knife).
+  bool LoseHealth(MultiplayerSoldier* sender, float damage, bool isGrenade, bool isKnife);
+  // Credits one kill to sender.
+  void AddScore(MultiplayerSoldier* sender);
+  // Whether this soldier may still fight: not dying and health above 0.
+  bool CanFight() const { return !dying && health > 0; }
+
+  static constexpr float kMeleeDamage = 120;
+  static constexpr float kMeleeReach = 2;
+  static constexpr float kBulletReach = 500;
+  static constexpr float kDamageTimer = 5;
+  static constexpr std::int32_t kTeamScorePerKill = 10;
 
   // Server: the spawn position for this soldier, away from living enemies
   // when it can be (the zero vector where no server runs).
   engine::Vec3 FindSpawnpoint();
+  // The exact position of a uniformly random spawn point (a roaming goal).
+  engine::Vec3 FindRandomSpawnpoint();
   // The name with its translation markers replaced in this machine's language.
   std::string ServerNameText() const;
 
@@ -110,6 +134,7 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   void UpdateNamePlate();
 
   bool activatedOnce_ = false;
+  bool rewound_ = false;  // moved back by RewindPosition, not yet restored
 };
 
 }  // namespace game

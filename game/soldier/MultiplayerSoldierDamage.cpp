@@ -1,0 +1,106 @@
+// Damage, score and the position rewind of hit resolution, on the server.
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/net/NetworkManager.h"
+#include "game/match/FeedText.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/soldier/MultiplayerSoldier.h"
+#include "game/world/GameMode.h"
+
+namespace game {
+
+namespace {
+
+// Shortest text that reads back as the same value ("150", "0.25").
+std::string NumberText(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void MultiplayerSoldier::RewindPosition(double lagMS) {
+  if (!isServer()) {
+    engine::Log::ServerNotActive("void MultiplayerSoldier::RewindPosition(double)");
+    return;
+  }
+  rewound_ = false;
+  if (deltaPositions.empty()) return;
+  const double now = network() ? network()->networkTime() : world().time().time;
+  const double target = now - lagMS / 1000.0;
+  size_t chosen = 0;
+  for (size_t i = deltaPositions.size() - 1; i > 0; --i) {
+    if (deltaPositions[i].time < target) {
+      chosen = i;
+      break;
+    }
+  }
+  if (chosen == 0)
+    engine::Log::Info("rewinded " + NumberText(lagMS) + " ms (max reached, " + NumberText(deltaPositions[0].time) +
+                      "ms)");
+  tempDeltaPosition = transform().position();
+  transform().SetPosition(deltaPositions[chosen].position);
+  rewound_ = true;
+}
+
+void MultiplayerSoldier::UnRewindPosition() {
+  if (!isServer()) {
+    engine::Log::ServerNotActive("void MultiplayerSoldier::UnRewindPosition()");
+    return;
+  }
+  if (!rewound_) return;
+  transform().SetPosition(tempDeltaPosition);
+  rewound_ = false;
+}
+
+bool MultiplayerSoldier::LoseHealth(MultiplayerSoldier* sender, float damage, bool isGrenade, bool isKnife) {
+  if (!isServer()) {
+    engine::Log::ServerNotActive("bool MultiplayerSoldier::LoseHealth(MultiplayerSoldier,float,bool,bool)");
+    return false;
+  }
+  // Bullets and knives never hurt team mates or oneself; explosions hurt
+  // everyone, the thrower included.
+  if (immunityTimer > 0 || health <= 0 || dying) return false;
+  if (!isGrenade && (!sender || sender->team == team)) return false;
+
+  lastDamageTimer = kDamageTimer;
+  health = health - static_cast<double>(damage);
+  if (health > 0) return true;
+
+  MultiplayerManager* m = match();
+  if (m && sender) {
+    const std::string senderName = sender->ServerNameText();
+    if (isGrenade) {
+      if (sender == this) {
+        m->AddMessage(FeedText::BlewUpMessage(senderName, sender->team));
+      } else {
+        if (sender->team != team) AddScore(sender);
+        m->AddMessage(FeedText::BlewUpMessage(senderName, sender->team, ServerNameText(), team));
+      }
+    } else if (sender != this) {
+      AddScore(sender);
+      m->AddMessage(FeedText::KnockedOutMessage(senderName, sender->team, ServerNameText(), team,
+                                                isKnife ? std::string("knife") : sender->currentGunId.get()));
+    }
+  }
+  if (m) m->ServerUpdateStats();
+  return true;
+}
+
+void MultiplayerSoldier::AddScore(MultiplayerSoldier* sender) {
+  if (!isServer()) {
+    engine::Log::ServerNotActive("void MultiplayerSoldier::AddScore(MultiplayerSoldier)");
+    return;
+  }
+  if (!sender) return;
+  sender->kills = sender->kills + 1;
+  MultiplayerManager* m = match();
+  if (!m || m->gameMode == ToInt(GameMode::FFA)) return;
+  const std::int32_t t = sender->team;
+  if (t == 0 || t == 1) m->teamScores[static_cast<size_t>(t)] += kTeamScorePerKill;
+}
+
+}  // namespace game
