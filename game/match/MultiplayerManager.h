@@ -106,6 +106,13 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void StartLobbyAnnouncement();
   // Sends every bot without a target toward a soldier that fired a vehicle gun.
   void AlertBotsTo(MultiplayerSoldier& shooter);
+  // Sends bots without a target toward a soldier that fired a gun (the
+  // distance rule of its gun's detection range) or struck with a knife
+  // (survival only).
+  void AlertBotsToShot(MultiplayerSoldier& shooter);
+  void AlertBotsToMelee(MultiplayerSoldier& attacker);
+  // The scoreboard texts: one in free-for-all, else team 0's and team 1's.
+  std::vector<std::string> GenerateServerStats() const;
 
   // MatchMapId.
   const std::string& GetMatchMapId() const override { return mapId; }

@@ -205,26 +205,27 @@ void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attac
   RpcChangeWeapon(gunId, attachmentId, skinId, false);
 }
 
-// A command naming another player as its sender is ignored without a reply.
+// A command naming another player as its sender is ignored without a reply,
+// and so is every attack of a soldier that is down.
 void MultiplayerPlayer::ServerCmdMelee(double lag, MultiplayerPlayer* sender) {
-  if (sender != this) return;
+  if (sender != this || !CanFight()) return;
   RpcMelee(ServerMelee(lag, sender));
 }
 
 void MultiplayerPlayer::ServerCmdShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
                                              MultiplayerPlayer* sender) {
-  if (sender != this) return;
+  if (sender != this || !AcceptShot(damage, lag, totalBullets)) return;
   ClientShootBullet(ServerShootBullet(damage, lag, wasAiming, totalBullets, sender, 1, 0, false));
 }
 
 void MultiplayerPlayer::ServerGrenade(MultiplayerPlayer* caller) {
-  if (caller != this) return;
+  if (caller != this || !CanFight()) return;
   RpcGrenade();
   ServerThrow(false);
 }
 
 void MultiplayerPlayer::ServerFlashbang(MultiplayerPlayer* caller) {
-  if (caller != this) return;
+  if (caller != this || !CanFight()) return;
   RpcFlashbang();
   ServerThrow(true);
 }
@@ -232,11 +233,7 @@ void MultiplayerPlayer::ServerFlashbang(MultiplayerPlayer* caller) {
 void MultiplayerPlayer::ServerUpdateStats() {
   MultiplayerManager* m = match();
   if (!m) return;
-  std::vector<ScoreboardRow> rows;
-  for (MultiplayerSoldier* s : m->GetPlayersAndBots())
-    if (s) rows.push_back({s->ServerNameText(), s->team, s->kills});
-  RpcUpdateStats(Scoreboard::GenerateServerStats(rows, {m->teamScores[0], m->teamScores[1]},
-                                                 static_cast<GameMode>(m->gameMode)));
+  RpcUpdateStats(m->GenerateServerStats());
 }
 
 void MultiplayerPlayer::ServerUpdateMessages() {

@@ -139,10 +139,15 @@ void MultiplayerPlayer::ClientChangeClass(std::int32_t cls) { TryChangeClass(cls
 void MultiplayerPlayer::ClientRespawnPlayer(engine::Vec3 spawnpoint, std::int32_t cls) {
   const std::string gun = primaryGun.get();
   const std::int32_t attachment = primaryAttachment, skin = primarySkin;
-  TryChangeClass(cls, false);
-  if (animator) animator->Respawn(spawnpoint, gun, attachment, skin, true, false, isLocalPlayer() ? 0.0f : 0.5f);
-  SetPositionToNavigationMesh();
-  if (isLocalPlayer()) Invoke([this] { BindSceneTransform(); }, 0.1f);
+  // A failing step skips the rest of the respawn, with a warning.
+  try {
+    TryChangeClass(cls, false);
+    if (animator) animator->Respawn(spawnpoint, gun, attachment, skin, true, false, isLocalPlayer() ? 0.0f : 0.5f);
+    SetPositionToNavigationMesh();
+    if (isLocalPlayer()) Invoke([this] { BindSceneTransform(); }, 0.1f);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("respawn: ") + e.what());
+  }
 }
 
 void MultiplayerPlayer::ClientChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId,

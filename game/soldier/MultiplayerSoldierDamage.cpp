@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
 #include "game/match/FeedText.h"
 #include "game/match/MultiplayerManager.h"

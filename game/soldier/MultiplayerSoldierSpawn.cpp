@@ -25,6 +25,13 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
                                    static_cast<float>(gc->map.minimumRespawnDistance), world().random());
 }
 
+engine::Vec3 MultiplayerSoldier::FindRandomSpawnpoint() {
+  GameController* gc = GameController::instance(world());
+  if (!gc || !gc->spawnpointParent) return engine::Vec3(0);
+  return SpawnPointChooser::RandomPoint(SpawnPointChooser::Collect(gc->spawnpointParent->transform()),
+                                        world().random());
+}
+
 std::string MultiplayerSoldier::ServerNameText() const {
   Translator* t = Translator::Get(world());
   return t ? t->ServerUnpackTranslate(playerName.get()) : playerName.get();

@@ -29,6 +29,12 @@ class TankController : public engine::net::NetworkBehaviour {
   void MoveTank(float forwardMove, float sideRotate);
   void RotateTurret(float horizontalRotation, float verticalRotation);
   void FireGun();
+  // Damage from a hit on the vehicle, and its destruction with a cause.
+  void TakeDamage(float damage, MultiplayerSoldier* sender);
+  void BlowUp(MultiplayerSoldier* cause);
+  bool IsPlane() const { return tankType == 1; }  // TankType::Mustang
+
+  std::int32_t tankType = 0;  // TankType
 };
 
 }  // namespace game
