@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/physics/RigidBody.h"
 #include "game/localisation/TextLabel.h"
 #include "game/localisation/Translator.h"
 #include "game/match/FeedText.h"
@@ -46,15 +47,26 @@ void MultiplayerPlayer::OnStartLocalPlayer() {
   if (engine::GameObject* cam = mainCamera.get()) cam->SetActive(true);
 }
 
-void MultiplayerPlayer::OnStartClient() {
-  MultiplayerSoldier::OnStartClient();
-  if (isLocalPlayer()) return;
+void MultiplayerPlayer::SetUpRemoteCopy() {
   if (engine::GameObject* cam = mainCamera.get()) cam->SetActive(false);
   if (animator) {
     if (animator->cameraHold) animator->cameraHold->SetActive(false);
     animator->isPlayer = false;
   }
   if (engine::Component* c = controller.get()) c->SetEnabled(false);
+  // Moved only by replication.
+  if (auto* body = gameObject().GetComponent<engine::RigidBody>()) body->SetKinematic(true);
+}
+
+void MultiplayerPlayer::OnStartServer() {
+  // A dedicated server's copies never belong to a player on this machine.
+  if (!isClient()) SetUpRemoteCopy();
+}
+
+void MultiplayerPlayer::OnStartClient() {
+  MultiplayerSoldier::OnStartClient();
+  if (isLocalPlayer()) return;
+  SetUpRemoteCopy();
   StartRoutine(RemoteSetUp());
 }
 

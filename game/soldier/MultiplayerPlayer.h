@@ -119,6 +119,7 @@ class MultiplayerPlayer : public MultiplayerSoldier {
 
   void OnCreate() override;
   void OnEnable() override;
+  void OnStartServer() override;
   void OnStartClient() override;
   void OnStartLocalPlayer() override;
   void OnDestroy() override;
@@ -176,6 +177,7 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   void ClientReload(bool boltLoading);
   void PlayHitFeedback();
 
+  void SetUpRemoteCopy();
   void OwnerFrame();
   void RemoteClientFrame();
   engine::Routine RemoteSetUp();
