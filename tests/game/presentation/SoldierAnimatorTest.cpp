@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
+#include "game/vehicles/HMGProp.h"
 #include "game/weapons/ShotgunReload.h"
 #include "game/world/GameController.h"
 #include "game/world/Perk.h"
@@ -160,4 +161,39 @@ TEST_F(Presentation, ShellByShellReloadLoadsOneCartridgePerCycleAndStopsWhenEmpt
   step.OnStateUpdate(animation, 0);  // no controller: "Reloading" reads false
   step.OnStateExit(animation, 0);
   EXPECT_EQ(soldier->gun->magBullets, 3);
+}
+
+TEST_F(Presentation, MountingTheNearestEmplacementAndLeavingIt) {
+  GameController* gc = GameController::instance(world);
+  engine::GameObject* near = nullptr;
+  auto emplacement = [&](engine::Vec3 at) {
+    engine::World::CreationScope scope(world);
+    engine::GameObject& root = world.CreateObject("HMGEmplacement");
+    root.transform().SetPosition(at);
+    engine::GameObject& model = world.CreateObject("Gun", &root);
+    engine::GameObject& equip = world.CreateObject("EquipPoint", &root);
+    auto& prop = root.AddComponent<HMGProp>();
+    prop.equipPoint = &equip;
+    gc->map.hmgs.emplace_back(&prop);
+    return &model;
+  };
+  emplacement({10, 0, 0});  // out of reach
+  near = emplacement({2, 0, 0});
+  soldier->ResetAmmo(true);
+  soldier->ChangeWeapon(true, true, true, true);
+  ASSERT_NE(soldier->gun, nullptr);
+  EXPECT_TRUE(soldier->gun->isHMG);
+  EXPECT_EQ(soldier->gun->magBullets, 999);
+  EXPECT_EQ(soldier->gun->totalBullets, 0);
+  ASSERT_NE(soldier->occupiedHMG.get(), nullptr);
+  EXPECT_EQ(soldier->occupiedHMG->occupant.get(), soldier);
+  EXPECT_FALSE(near->activeSelf());
+  EXPECT_TRUE(soldier->CanChangeToWeapon(true));  // on the mounted gun any slot may be drawn
+
+  soldier->ChangeWeapon(true, false, true, false);  // back to the rifle
+  Frames(16);
+  EXPECT_EQ(soldier->gun->GetGunId(), "ak47");
+  EXPECT_EQ(soldier->occupiedHMG.get(), nullptr);
+  EXPECT_TRUE(near->activeSelf());
+  EXPECT_EQ(soldier->primaryGun.magBullets, 30);  // the mounted gun's count is not saved into a slot
 }
