@@ -174,6 +174,20 @@ void MultiplayerPlayer::RemoteClientFrame() {
 
 // ---------------------------------------------------------------- commands (server)
 
+namespace {
+
+// Texts from clients reach every other client and the boards: keep them
+// short, cut on a character boundary so they stay valid UTF-8.
+std::string Capped(std::string text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
+}
+
+}  // namespace
+
 void MultiplayerPlayer::ServerSetPerk(std::int32_t p) { currentPerk = p; }
 
 void MultiplayerPlayer::ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment,
@@ -202,11 +216,11 @@ void MultiplayerPlayer::ServerSetAllGunsId(std::string primary, std::int32_t pAt
 }
 
 void MultiplayerPlayer::ServerAddMessage(std::string text) {
-  if (MultiplayerManager* m = match()) m->AddMessage(text);
+  if (MultiplayerManager* m = match()) m->AddMessage(Capped(std::move(text), kMaxMessageBytes));
 }
 
 void MultiplayerPlayer::ServerSetName(std::string name) {
-  playerName = name;
+  playerName = Capped(std::move(name), kMaxNameBytes);
   if (MultiplayerManager* m = match()) m->ServerUpdateStats();
 }
 

@@ -34,6 +34,9 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   float showPingTimer = 0;
 
   static constexpr int kLocalFrameRate = 90;
+  // Longest name and feed message the server accepts from a client (bytes).
+  static constexpr std::size_t kMaxNameBytes = 64;
+  static constexpr std::size_t kMaxMessageBytes = 512;
 
   // This machine's own player (none before it is initialised).
   static MultiplayerPlayer* playerInstance(const engine::World& world);

@@ -253,3 +253,21 @@ TEST_F(MatchLifecycle, SurvivalBroadcastsTheWaveInsteadOfTheClock) {
   EXPECT_EQ(c.manager->gameMode, 2);
   EXPECT_TRUE(c.hud.clocks.empty());
 }
+
+TEST_F(MatchLifecycle, OverlongNamesAndMessagesAreCutOnACharacterBoundary) {
+  MatchHarness h;
+  ASSERT_TRUE(h.StartServer());
+  Join(h, "Kestrel");
+  MultiplayerPlayer* mine = h.client(0).LocalPlayer();
+  std::string name(63, 'a');
+  name += "\xC3\xA9\xC3\xA9";  // two two-byte characters across the 64-byte limit
+  mine->SetName(name);
+  mine->CmdAddMessage(std::string(3000, 'x'));  // within the wire limit of one text
+  MultiplayerPlayer* server = h.ServerPlayers().at(0);
+  ASSERT_TRUE(h.RunUntil([&] { return server->playerName->size() != 7; }));
+  EXPECT_EQ(server->playerName.get(), std::string(63, 'a'));
+  ASSERT_TRUE(h.RunUntil([&] { return h.server().manager->recentMessages.entries().size() == 2; }));
+  EXPECT_LT(h.server().manager->recentMessages.entries().back().size(), 700u);
+  h.Step(20);
+  EXPECT_TRUE(h.client(0).manager->isClientConnected());  // nothing invalid reached the client
+}
