@@ -14,10 +14,12 @@ namespace game {
 
 namespace {
 
-// Shortest text that reads back as the same value ("150", "0.25").
+// Shortest text without an exponent that reads back as the same value
+// ("150", "0.25", "1000000000").
 std::string NumberText(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[512];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

@@ -1,0 +1,160 @@
+// Shots and knife strikes on the host: body parts, the three knife rays,
+// the damage rules and their feed messages, the rewind.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/game/combat/CombatFixture.h"
+
+using namespace game;
+using combat::ServerArena;
+
+namespace {
+
+std::string Colour(const std::string& text, const std::string& hex) {
+  return "<color=#" + hex + ">" + text + "</color>";
+}
+const std::string kBlue = "004BFF", kRed = "FF0000", kWhite = "FFFFFF", kPale = "FFFFE6";
+
+struct Duel : ::testing::Test {
+  ServerArena arena;
+  MultiplayerPlayer& alice = arena.Soldier("Alice", 0, {0, 0, 0});
+  MultiplayerPlayer& bob = arena.Soldier("Bob", 1, {0, 0, 10}, 180);
+  void SetUp() override { arena.Step(2); }
+};
+
+}  // namespace
+
+TEST_F(Duel, BodyPartsScaleTheBulletAndTheDownedVictimIsReported) {
+  struct Case {
+    const char* zone;
+    double health;
+  } cases[] = {
+      {"Model/LegsHitbox", 52},
+      {"Model/Stomach/BodyHitbox", 40},
+      {"Model/Stomach/LeftArmHitbox", 55},
+      {"Model/Stomach/HeadHitbox", -2},
+  };
+  for (const Case& c : cases) {
+    bob.health = 100;
+    ServerArena::AimAt(alice, ServerArena::Part(bob, c.zone));
+    EXPECT_TRUE(alice.ServerShootBullet(60, 0, true, 1, &alice, 1, 0, false)) << c.zone;
+    EXPECT_NEAR(bob.health, c.health, 1e-4) << c.zone;
+  }
+  ASSERT_EQ(arena.messages.size(), 1u);
+  EXPECT_EQ(arena.messages[0], Colour("Alice", kBlue) + Colour(" `knocked out` ", kWhite) + Colour("Bob", kRed) +
+                                   Colour(" `using` ", kWhite) + Colour("`ak47`", kPale));
+  EXPECT_EQ(alice.kills, 1);
+  EXPECT_EQ(arena.manager->teamScores[0], 10);
+  // Downed, not dead: the victim's own client reports the death.
+  EXPECT_FALSE(bob.dying);
+}
+
+TEST_F(Duel, DuringAnIntermissionShotsAndStabsHitNothing) {
+  arena.manager->gameStarted = false;
+  ServerArena::AimAt(alice, ServerArena::Part(bob, "Model/Stomach/HeadHitbox"));
+  EXPECT_FALSE(alice.ServerShootBullet(60, 0, true, 1, &alice, 1, 0, false));
+  bob.transform().SetPosition(combat::kArena + engine::Vec3(0, 0, 0.8f));
+  arena.Step(3);
+  EXPECT_FALSE(alice.ServerMelee(0, &alice));
+  EXPECT_EQ(bob.health, 100);
+}
+
+TEST_F(Duel, ThreeKnifeRaysEachDealTheirDamageUntilTheVictimIsDown) {
+  bob.transform().SetPosition(combat::kArena + engine::Vec3(0, 0, 0.8f));
+  // A knife strike with lag 0 still rewinds to the newest sample before now.
+  arena.Step(3);
+  alice.mainCamera->transform().LookAt(ServerArena::Part(bob, "Model/Stomach/BodyHitbox"));
+  struct Case {
+    double health, after;
+  } cases[] = {{300, -60}, {100, -20}};
+  for (const Case& c : cases) {
+    arena.messages.clear();
+    bob.health = c.health;
+    arena.Step();
+    EXPECT_TRUE(alice.ServerMelee(0, &alice));
+    EXPECT_EQ(bob.health, c.after) << c.health;
+    ASSERT_EQ(arena.messages.size(), 1u) << "one kill, however many rays reach the body";
+    EXPECT_NE(arena.messages[0].find("`knife`"), std::string::npos);
+  }
+}
+
+TEST_F(Duel, DamageRulesCreditsAndMessages) {
+  MultiplayerPlayer& carol = arena.Soldier("Carol", 1, {20, 0, 0});
+  const std::string alice0 = Colour("Alice", kBlue), bob1 = Colour("Bob", kRed), carol1 = Colour("Carol", kRed);
+  struct Case {
+    const char* what;
+    MultiplayerSoldier* sender;
+    bool grenade, knife;
+    float immunity;
+    bool dying;
+    bool applied;
+    double health;
+    std::string message;  // "" for none
+    int senderKills, teamScore;
+  } cases[] = {
+      {"team mate's bullet", &carol, false, false, 0, false, false, 100, "", 0, 0},
+      {"own bullet", &bob, false, false, 0, false, false, 100, "", 0, 0},
+      {"immune", &alice, false, false, 1, false, false, 100, "", 0, 0},
+      {"dying", &alice, false, false, 0, true, false, 100, "", 0, 0},
+      {"team mate's grenade", &carol, true, false, 0, false, true, -50,
+       carol1 + Colour(" `blew up` ", kWhite) + bob1, 0, 0},
+      {"own grenade", &bob, true, false, 0, false, true, -50, bob1 + Colour(" `blew up` ", kWhite), 0, 0},
+      {"enemy grenade", &alice, true, false, 0, false, true, -50,
+       alice0 + Colour(" `blew up` ", kWhite) + bob1, 1, 10},
+      {"enemy knife", &alice, false, true, 0, false, true, -50,
+       alice0 + Colour(" `knocked out` ", kWhite) + bob1 + Colour(" `using` ", kWhite) + Colour("`knife`", kPale), 1,
+       10},
+  };
+  for (const Case& c : cases) {
+    arena.messages.clear();
+    alice.kills = 0;
+    carol.kills = 0;
+    bob.kills = 0;
+    arena.manager->teamScores = {0, 0};
+    bob.health = 100;
+    bob.immunityTimer = c.immunity;
+    bob.dying = c.dying;
+    bob.lastDamageTimer = 0;
+    EXPECT_EQ(bob.LoseHealth(c.sender, 150, c.grenade, c.knife), c.applied) << c.what;
+    EXPECT_EQ(bob.health, c.health) << c.what;
+    EXPECT_EQ(bob.lastDamageTimer, c.applied ? 5 : 0) << c.what;
+    if (c.message.empty()) {
+      EXPECT_TRUE(arena.messages.empty()) << c.what;
+    } else {
+      ASSERT_EQ(arena.messages.size(), 1u) << c.what;
+      EXPECT_EQ(arena.messages[0], c.message) << c.what;
+    }
+    EXPECT_EQ(c.sender->kills, c.senderKills) << c.what;
+    EXPECT_EQ(arena.manager->teamScores[static_cast<size_t>(c.sender->team.get())], c.teamScore) << c.what;
+  }
+}
+
+TEST_F(Duel, RewindPicksTheNewestSampleBeforeTheShotAndStopsAtTheOldest) {
+  const double now = arena.manager->networkTime();
+  const engine::Vec3 base = combat::kArena + engine::Vec3(0, 0, 10);
+  bob.deltaPositions = {{1.5, base + engine::Vec3(-3, 0, 0)},
+                        {now - 0.2, base + engine::Vec3(-2, 0, 0)},
+                        {now - 0.1, base + engine::Vec3(-1, 0, 0)},
+                        {now, base}};
+  struct Case {
+    double lag;
+    float x;
+    bool logged;
+  } cases[] = {{0, -1, false}, {150, -2, false}, {99, -1, false}, {1e9, -3, true}};
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    log.Silence();
+    bob.transform().SetPosition(base);
+    bob.RewindPosition(c.lag);
+    EXPECT_FLOAT_EQ(bob.transform().position().x - base.x, c.x) << c.lag;
+    EXPECT_EQ(log.Contains("rewinded 1000000000 ms (max reached, 1.5ms)"), c.logged) << c.lag;
+    bob.UnRewindPosition();
+    EXPECT_EQ(bob.transform().position(), base);
+  }
+  // Without history nothing moves, and restoring leaves the soldier be.
+  bob.deltaPositions.clear();
+  bob.RewindPosition(100);
+  bob.transform().SetPosition(base + engine::Vec3(0, 1, 0));
+  bob.UnRewindPosition();
+  EXPECT_EQ(bob.transform().position(), base + engine::Vec3(0, 1, 0));
+}
