@@ -19,10 +19,36 @@ int ParseGameMode(const std::string& mode) {
   return -1;
 }
 
+void ApplyMatchSettings(DedicatedServerOptions& o, const engine::Settings& settings,
+                        const std::function<bool(const std::string&)>& isGiven) {
+  auto text = [&](const char* option, const char* key, std::string& field) {
+    if (!isGiven(option) && settings.Has(key)) field = settings.GetString(key);
+  };
+  auto number = [&](const char* option, const char* key, int& field) {
+    if (!isGiven(option) && settings.Has(key)) field = settings.GetInt(key);
+  };
+  text("--map", "match.map", o.map);
+  text("--mode", "match.mode", o.mode);
+  number("--time", "match.time", o.time);
+  number("--blue-bots", "match.blue_bots", o.blueBots);
+  number("--red-bots", "match.red_bots", o.redBots);
+  number("--difficulty", "match.difficulty", o.difficulty);
+}
+
 int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& settings) {
   const int mode = ParseGameMode(o.mode);
   if (mode < 0) {
     engine::Log::Error("unknown game mode '" + o.mode + "' (TDM, FFA or Survival)");
+    return 1;
+  }
+  // The same choices the menu offers, also for values from the settings file.
+  if (o.time != 600 && o.time != 1200 && o.time != 1800 && o.time != 9999) {
+    engine::Log::Error("the game time must be 600, 1200, 1800 or 9999 seconds, not " + std::to_string(o.time));
+    return 1;
+  }
+  if (o.blueBots < 0 || o.blueBots > 31 || o.redBots < 0 || o.redBots > 31 || o.difficulty < 0 ||
+      o.difficulty > 3) {
+    engine::Log::Error("bots must be 0 to 31 per team and the difficulty 0 to 3");
     return 1;
   }
   const int port = o.port >= 0 ? o.port : settings.GetInt("server.port");

@@ -3,6 +3,7 @@
 // menu: the options and the settings file give the match settings, which it
 // writes into the match server's fields before starting it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,12 @@ struct DedicatedServerOptions {
   std::string dataDir;
   double seconds = 0;        // stop by itself after this long (0: run until a signal)
 };
+
+// Takes the match settings of the settings file ("match.map", "match.mode",
+// "match.time", "match.blue_bots", "match.red_bots", "match.difficulty")
+// for every option not given on the command line (isGiven tells which were).
+void ApplyMatchSettings(DedicatedServerOptions& options, const engine::Settings& settings,
+                        const std::function<bool(const std::string& option)>& isGiven);
 
 // The process exit code: 0 after a clean stop, 1 when the match cannot start.
 int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Settings& settings);

@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
     return server::RunHeadlessClients(headless);
   }
   match.contentDir = contentDir;
+  server::ApplyMatchSettings(match, settings, [&](const std::string& option) { return app.count(option) > 0; });
   return server::RunDedicatedServer(match, settings);
 }
