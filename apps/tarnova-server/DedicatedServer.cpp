@@ -1,5 +1,8 @@
 #include "apps/tarnova-server/DedicatedServer.h"
 
+#include <memory>
+
+#include "apps/tarnova-server/ConsoleKeys.h"
 #include "apps/tarnova-server/MatchLog.h"
 #include "apps/tarnova-server/MatchWorld.h"
 #include "apps/tarnova-server/RunLoop.h"
@@ -94,6 +97,9 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     engine::World::CreationScope scope(*server.world);
     server.world->CreateObject("MatchLog").AddComponent<MatchLog>();
   }
+  // "b" on the server's own terminal ends the current phase in 5 s.
+  auto keys = std::make_shared<ConsoleKeys>();
+  server.manager->phaseShortcutPressed = [keys] { return keys->Pressed('b'); };
   if (!server.manager->StartServer()) return 1;
   engine::Log::Info("dedicated server '" + name + "' on port " + std::to_string(server.manager->boundPort()) +
                     ": " + o.mode + " on '" + o.map + "', " + std::to_string(o.time) + " s games");
