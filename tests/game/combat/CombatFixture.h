@@ -14,8 +14,8 @@
 
 namespace combat {
 
-// Far from every map's walls and floors.
-inline const engine::Vec3 kArena{5000, 0, 5000};
+// Far from every map's walls and floors, within the transform codec's range.
+inline const engine::Vec3 kArena{1500, 0, 1500};
 
 struct ServerArena {
   matchfixture::MatchHarness harness;
@@ -60,6 +60,70 @@ struct ServerArena {
     s.GetAnimator()->cameraHold->transform().LookAt(point);
   }
   void Step(int frames = 1) { harness.Step(frames); }
+};
+
+// A dedicated server with physics and joined clients over the in-memory
+// network; the game runs without end from the start.
+struct ClientArena {
+  matchfixture::MatchHarness harness;
+  game::MultiplayerManager* manager = nullptr;
+
+  explicit ClientArena(int gameMode = 0, double oneWayLatency = 0) : harness(matchfixture::MatchOptions{gameMode}) {
+    if (!harness.StartServer()) throw std::runtime_error("server did not start");
+    engine::World& w = *harness.server().world;
+    engine::PhysicsSettings still;
+    still.gravity = engine::Vec3(0);
+    w.Emplace<engine::PhysicsWorld>(w, still);
+    manager = harness.server().manager;
+    manager->gameStarted = true;
+    manager->serverCountdown = 9999;
+    latency = oneWayLatency;
+    if (latency > 0) harness.network().SetConditions({.latency = latency});
+  }
+
+  // Joins clients and waits until the server holds their names and guns
+  // and their spawn immunity is over. All clients are made before the first
+  // frame: the in-memory network times each packet by the receiving world's
+  // own clock, so a world made later would hear the server late.
+  std::vector<matchfixture::Machine*> Join(const std::vector<std::string>& names) {
+    std::vector<matchfixture::Machine*> joined;
+    for (const std::string& name : names) {
+      joined.push_back(&harness.AddClient(name, "ak47"));
+      if (latency > 0) joined.back()->manager->interpolationDelay = 0;
+    }
+    const bool ok = harness.RunUntil([&] {
+      for (size_t i = 0; i < names.size(); ++i) {
+        game::MultiplayerPlayer* mine = joined[i]->LocalPlayer();
+        game::MultiplayerPlayer* copy = mine ? ServerCopy(*mine) : nullptr;
+        if (!copy || copy->playerName.get() != names[i] || copy->currentGunId->empty() || copy->immunityTimer > 0)
+          return false;
+      }
+      return true;
+    });
+    if (!ok) throw std::runtime_error("the clients did not join");
+    // The clock went back to waiting while the server was empty.
+    manager->gameStarted = true;
+    manager->serverCountdown = 9999;
+    return joined;
+  }
+
+  game::MultiplayerPlayer* ServerCopy(const game::MultiplayerPlayer& clientPlayer) {
+    for (game::MultiplayerPlayer* p : harness.ServerPlayers())
+      if (p->netId() == clientPlayer.netId()) return p;
+    return nullptr;
+  }
+
+  // Places a client's own soldier; the server copy follows by replication.
+  bool Place(matchfixture::Machine& c, engine::Vec3 offset, float yaw) {
+    game::MultiplayerPlayer* mine = c.LocalPlayer();
+    mine->transform().SetPosition(kArena + offset);
+    mine->transform().SetEulerAngles({0, yaw, 0});
+    game::MultiplayerPlayer* copy = ServerCopy(*mine);
+    return harness.RunUntil(
+        [&] { return engine::math::Distance(copy->transform().position(), kArena + offset) < 1e-3f; }, 500);
+  }
+
+  double latency = 0;
 };
 
 }  // namespace combat

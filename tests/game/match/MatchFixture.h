@@ -78,6 +78,8 @@ class MatchHarness {
   Machine& server() { return *server_; }
   Machine& client(size_t i) { return *clients_.at(i); }
   size_t clientCount() const { return clients_.size(); }
+  // The in-memory network (to set its delay, jitter and loss).
+  engine::net::MemoryNetwork& network() { return network_; }
 
   bool StartServer();
   // The server machine as a host: its own client joins as a player.
