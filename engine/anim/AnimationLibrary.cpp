@@ -1,17 +1,14 @@
 #include "engine/anim/AnimationLibrary.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationLoader.h"
+#include "engine/content/ContentFiles.h"
 
 namespace engine::anim {
 
 using content::ContentError;
-namespace fs = std::filesystem;
 
 bool AnimationLibrary::AddController(AnimatorController controller, ContentError* error) {
   if (controllers_.count(controller.name)) {
@@ -43,26 +40,18 @@ bool AnimationLibrary::AddOverrideSet(AnimatorOverrideSet set, const std::string
 }
 
 bool AnimationLibrary::LoadFolder(const std::string& dir, ContentError* error) {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-  if (ec) {
-    if (error) *error = ContentError{dir, "", "", "cannot read the animation folder"};
-    return false;
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files;
+  if (!content::ContentFiles::ListJson(dir, true, "animation folder", &files, error)) return false;
   std::vector<std::pair<std::string, std::string>> sets;  // read after every controller
-  for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& f : files) {
+    std::string text;
+    if (!content::ContentFiles::ReadText(f, &text, error)) return false;
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_object() && j.contains("clips")) {
-      sets.emplace_back(f.string(), std::move(text));
+      sets.emplace_back(f, std::move(text));
       continue;
     }
-    auto c = AnimationLoader::ParseController(text, f.string(), error);
+    auto c = AnimationLoader::ParseController(text, f, error);
     if (!c || !AddController(std::move(*c), error)) return false;
   }
   for (const auto& [file, text] : sets) {

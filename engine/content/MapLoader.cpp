@@ -1,5 +1,7 @@
 #include "engine/content/MapLoader.h"
 
+#include "engine/content/ContentFiles.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -288,21 +290,14 @@ std::optional<MapDefinition> MapLoader::LoadFile(const std::string& path, Conten
 }
 
 bool MapLoader::LoadFolder(const std::string& dir, std::vector<MapDefinition>* maps, ContentError* error) {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  if (ec) {
-    if (error) *error = ContentError{dir, "", "", "cannot read the map folder"};
-    return false;
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files;
+  if (!ContentFiles::ListJson(dir, false, "map folder", &files, error)) return false;
   std::set<std::string> ids;
   for (const auto& f : files) {
-    auto m = LoadFile(f.string(), error);
+    auto m = LoadFile(f, error);
     if (!m) return false;
     if (!ids.insert(m->id).second) {
-      if (error) *error = ContentError{f.string(), "", "id", "another map already has the id '" + m->id + "'"};
+      if (error) *error = ContentError{f, "", "id", "another map already has the id '" + m->id + "'"};
       return false;
     }
     maps->push_back(std::move(*m));

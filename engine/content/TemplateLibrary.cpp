@@ -1,9 +1,9 @@
 #include "engine/content/TemplateLibrary.h"
 
+#include "engine/content/ContentFiles.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldReader.h"
@@ -133,24 +133,11 @@ bool TemplateLibrary::Add(std::string_view text, const std::string& file, Conten
 }
 
 bool TemplateLibrary::LoadFolder(const std::string& dir, ContentError* error) {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-  if (ec) {
-    if (error) *error = ContentError{dir, "", "", "cannot read the template folder"};
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      if (error) *error = ContentError{f.string(), "", "", "cannot read the file"};
-      return false;
-    }
-    if (!Add(text, f.string(), error)) return false;
+  std::vector<std::string> files;
+  if (!ContentFiles::ListJson(dir, true, "template folder", &files, error)) return false;
+  for (const std::string& f : files) {
+    std::string text;
+    if (!ContentFiles::ReadText(f, &text, error) || !Add(text, f, error)) return false;
   }
   return Check(error);
 }

@@ -1,10 +1,9 @@
 #include "game/weapons/GunCatalog.h"
 
+#include "engine/content/ContentFiles.h"
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/content/FieldReader.h"
 #include "game/weapons/Gun.h"
@@ -16,7 +15,6 @@ namespace game {
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::content::ContentError;
 using engine::content::FieldReader;
 
@@ -133,24 +131,11 @@ bool GunCatalog::ParseFile(const std::string& text, const std::string& file, Con
 }
 
 bool GunCatalog::LoadFolder(const std::string& dir, ContentError* error) {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  if (ec) {
-    if (error) *error = ContentError{dir, "", "", "cannot read the gun folder"};
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    std::ifstream in(f);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      if (error) *error = ContentError{f.string(), "", "", "cannot read the file"};
-      return false;
-    }
-    if (!ParseFile(text.str(), f.string(), error)) return false;
+  std::vector<std::string> files;
+  if (!engine::content::ContentFiles::ListJson(dir, false, "gun folder", &files, error)) return false;
+  for (const std::string& f : files) {
+    std::string text;
+    if (!engine::content::ContentFiles::ReadText(f, &text, error) || !ParseFile(text, f, error)) return false;
   }
   return true;
 }

@@ -1,0 +1,45 @@
+#include "engine/content/ContentFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine::content {
+namespace fs = std::filesystem;
+
+bool ContentFiles::ListJson(const std::string& dir, bool recursive, const std::string& what,
+                            std::vector<std::string>* files, ContentError* error) {
+  std::error_code ec;
+  std::vector<std::string> found;
+  auto consider = [&](const fs::directory_entry& e) {
+    if (e.is_regular_file(ec) && e.path().extension() == ".json") found.push_back(e.path().string());
+  };
+  if (recursive) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      consider(*it);
+  } else {
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      consider(*it);
+  }
+  if (ec) {
+    if (error) *error = ContentError{dir, "", "", "cannot read the " + what};
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  *files = std::move(found);
+  return true;
+}
+
+bool ContentFiles::ReadText(const std::string& file, std::string* text, ContentError* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (in) text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || (!in.good() && !in.eof())) {
+    if (error) *error = ContentError{file, "", "", "cannot read the file"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::content
