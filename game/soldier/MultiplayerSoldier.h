@@ -135,6 +135,8 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
 
   bool activatedOnce_ = false;
   bool rewound_ = false;  // moved back by RewindPosition, not yet restored
+  // One bullet ray on a physics world already up to date.
+  bool CastBullet(bool wasAiming, float additionalSpread, float damage, float playerDamageMultiplier, bool isShotgun);
 };
 
 }  // namespace game

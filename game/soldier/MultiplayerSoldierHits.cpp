@@ -61,7 +61,7 @@ void UnRewind(const std::vector<MultiplayerSoldier*>& moved) {
 
 bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
                                            MultiplayerSoldier* sender, float playerDamageMultiplier,
-                                           float additionalSpread, bool isBot) {
+                                           float additionalSpread, bool /*isBot: bots aim with the same mount*/) {
   if (!isServer()) {
     engine::Log::ServerNotActive(
         "bool MultiplayerSoldier::ServerShootBullet(float,double,bool,int32,MultiplayerSoldier,float,float,bool)");
@@ -75,23 +75,30 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
       lag > 0 ? RewindOthers(m, shooter, lag) : std::vector<MultiplayerSoldier*>{};
   bool hit = false;
   const bool isShotgun = totalBullets != 1;
+  // Nothing moves between the pellets of one shot: one update serves all.
+  HitRay::SyncPhysics(world());
   for (std::int32_t i = 0; i < totalBullets; ++i)
-    hit |= shooter->BulletRaycast(wasAiming, isBot, additionalSpread, damage, playerDamageMultiplier, isShotgun);
+    hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
   UnRewind(moved);
   HitRay::SyncPhysics(world());
   if (m && m->gameStarted) m->AlertBotsToShot(*shooter);
   return hit;
 }
 
-bool MultiplayerSoldier::BulletRaycast(bool wasAiming, bool isBot, float additionalSpread, float damage,
+bool MultiplayerSoldier::BulletRaycast(bool wasAiming, bool /*isBot*/, float additionalSpread, float damage,
                                        float playerDamageMultiplier, bool isShotgun) {
+  HitRay::SyncPhysics(world());
+  return CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
+}
+
+bool MultiplayerSoldier::CastBullet(bool wasAiming, float additionalSpread, float damage, float playerDamageMultiplier,
+                                    bool isShotgun) {
   Gun* gun = animator ? animator->gun : nullptr;
   // The aiming point: the camera mount (a bot aims with the same mount). A
   // machine that holds no gun model for this soldier (a dedicated server)
   // fires from there too.
   const engine::GameObject* mount = animator && animator->cameraHold ? animator->cameraHold.get() : mainCamera.get();
   const engine::GameObject* anchor = gun && gun->raycastAnchor ? gun->raycastAnchor.get() : mount;
-  (void)isBot;
 
   engine::Vec3 origin = transform().position();
   engine::Quat rotation = transform().rotation();
@@ -115,7 +122,6 @@ bool MultiplayerSoldier::BulletRaycast(bool wasAiming, bool isBot, float additio
     rotation = mount->transform().rotation();
   }
 
-  HitRay::SyncPhysics(world());
   bool hit = false;
   MultiplayerManager* m = match();
   engine::RaycastHit h;
