@@ -8,6 +8,7 @@
 #include "apps/tarnova-server/RunLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/DataFolder.h"
 #include "game/world/GameController.h"
@@ -93,6 +94,9 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     return 1;
   }
   if (!server.registry->catalogError().empty()) return 1;
+  // Shots and knife strikes are resolved against the map and the soldiers'
+  // hit zones.
+  server.world->Emplace<engine::PhysicsWorld>(*server.world);
   {
     engine::World::CreationScope scope(*server.world);
     server.world->CreateObject("MatchLog").AddComponent<MatchLog>();

@@ -1,0 +1,47 @@
+#pragma once
+// Plays this machine's own player without a person: chooses a class, walks
+// between spawn points, turns toward the nearest living enemy in range and
+// fires at it by its gun's fire rule (full-automatic, semi-automatic,
+// three-round bursts, bolt action), reloads when the magazine is empty. Its
+// death is reported by the player's own per-frame duty. The load and soak
+// tool of headless clients puts one in each client world.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+
+namespace game {
+
+class Gun;
+class MultiplayerPlayer;
+
+class HeadlessFighter : public engine::Component {
+ public:
+  std::int32_t loadoutClass = 0;
+  float walkSpeed = 3.5f;
+  float sightRange = 60;
+  // A person needs this long between two pulls of a semi-automatic trigger.
+  float triggerPullTime = 0.2f;
+  float burstPause = 0.35f;
+
+  void OnUpdate() override;
+
+  int shotsFired() const { return shotsFired_; }
+
+ private:
+  MultiplayerPlayer* Enemy(const MultiplayerPlayer& me) const;
+  void Walk(MultiplayerPlayer& me, float dt);
+  void Fight(MultiplayerPlayer& me, const MultiplayerPlayer& enemy, float dt);
+  void Fire(MultiplayerPlayer& me, Gun& gun);
+
+  bool classChosen_ = false;
+  bool hasGoal_ = false;
+  engine::Vec3 goal_{0};
+  float fireTimer_ = 0;
+  float reloadTimer_ = 0;
+  int burstShots_ = 0;
+  int shotsFired_ = 0;
+  float groundTimer_ = 0;
+};
+
+}  // namespace game
