@@ -135,3 +135,19 @@ TEST_F(MatchFlow, BoardsReachTheClientsWordForWord) {
           << "mode " << c.mode << ": " << (m->hud.boards.empty() ? "" : m->hud.boards.back().front());
   }
 }
+
+TEST_F(MatchFlow, KillsTurnIntoExperienceOnTheOwningClient) {
+  struct Case {
+    int mode, xp;
+  } cases[] = {{0, 10}, {2, 2}};  // a remote client's kills count five times, but not in survival
+  for (const Case& c : cases) {
+    ClientArena arena(c.mode);
+    matchfixture::Machine& a = *arena.Join({"Alice"})[0];
+    ASSERT_TRUE(arena.harness.RunUntil([&] { return a.manager->gameMode == c.mode; }, 100));
+    MultiplayerPlayer* copy = arena.ServerCopy(*a.LocalPlayer());
+    copy->kills = copy->kills + 2;
+    ASSERT_TRUE(arena.harness.RunUntil([&] { return a.LocalPlayer()->deltaKills == copy->kills; }, 100));
+    EXPECT_EQ(a.LocalPlayer()->xpEarnedThisGame, c.xp) << c.mode;
+    EXPECT_EQ(a.prefs->GetInt("xp"), c.xp) << c.mode;
+  }
+}
