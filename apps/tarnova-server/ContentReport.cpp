@@ -8,6 +8,7 @@
 #include "engine/content/MapLoader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "game/soldier/GameTemplates.h"
 #include "game/weapons/GunCatalog.h"
 
 namespace server {
@@ -44,13 +45,14 @@ bool PrintContentReport(const std::string& contentDir, std::ostream& out) {
   for (const auto& g : guns.guns()) out << " " << g.gunId;
   out << "\n";
 
+  // Loaded and checked with every component type, as the match will use them.
   out << "templates:";
-  std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(contentDir + "/templates", ec))
-    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  for (const auto& n : names) out << " " << n;
+  if (const engine::content::TemplateLibrary* templates = game::GameTemplates::Load(contentDir, &error)) {
+    for (const auto& n : templates->Names()) out << " " << n;
+  } else {
+    engine::Log::Error(error.ToString());
+    ok = false;
+  }
   out << "\n";
   return ok;
 }

@@ -8,6 +8,7 @@
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/soldier/GameTemplates.h"
 #include "game/soldier/SoldierFactory.h"
 #include "game/world/SceneCatalog.h"
 
@@ -41,6 +42,11 @@ MatchWorld MakeMatchWorld(const MatchWorldOptions& options, std::string* error) 
   config.seed = options.seed;
   m.world = std::make_unique<engine::World>(config);
   engine::World& w = *m.world;
+  // The player is built from the templates of the same content folder.
+  if (!game::GameTemplates::Install(w, options.contentDir, error)) {
+    m.world.reset();
+    return m;
+  }
   // Console texts are shown in English whatever the machine's language.
   m.translator = &game::Translator::Install(w, options.contentDir, [] { return std::string("English"); });
   {

@@ -8,6 +8,7 @@
 #include "engine/content/MapLoader.h"
 #include "engine/content/MapSceneBuilder.h"
 #include "engine/content/TemplateLibrary.h"
+#include "game/soldier/GameComponents.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ void MapSceneBuild(benchmark::State& state) {
 }
 BENCHMARK(MapSceneBuild)->Name("content.big_map_scene_build_ms")->Unit(benchmark::kMillisecond);
 
-// One soldier tree with its animator, as at every spawn of a bot.
+// One soldier tree with its hit zones, capsule and animator, as at every spawn of a bot.
 void SoldierInstantiate(benchmark::State& state) {
   engine::content::ComponentRegistry registry;
-  engine::anim::Animator::Register(registry);
+  game::RegisterGameComponents(registry);
   engine::content::TemplateLibrary templates(registry);
   engine::anim::AnimationLibrary anims;
   engine::content::ContentError error;

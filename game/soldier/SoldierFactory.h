@@ -1,6 +1,8 @@
 #pragma once
-// Builds a player soldier's object tree, the same on every machine (it is the
-// networked player template bound to each connection):
+// Builds a player soldier, the same on every machine (it is the networked
+// player template bound to each connection), from the content templates:
+// "Player" (content/templates/Player.json) is the "Soldier" body with the
+// player's networking and name display:
 //   Player            MultiplayerPlayer, SoldierAnimator, NetworkTransform
 //     Model           the animated body
 //       Stomach
@@ -12,6 +14,7 @@
 //       Hips, LegsHitbox
 //     MinimapIcon, MinimapCamera, NameCanvas/NameDisplay
 //     PhysicalCollider  the capsule (BodyPhysicalCollider); the root has the RigidBody
+// The templates come from the world's library (GameTemplates).
 #include "engine/core/World.h"
 
 namespace game {
@@ -19,6 +22,8 @@ namespace game {
 class SoldierFactory {
  public:
   static constexpr const char* kPlayerTemplate = "Player";
+  // Throws std::runtime_error naming the file, object and field when the
+  // templates cannot be used.
   static engine::GameObject& CreatePlayer(engine::World& world);
 };
 

@@ -1,0 +1,77 @@
+#include "game/soldier/GameTemplates.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "game/soldier/GameComponents.h"
+
+namespace game {
+
+namespace {
+
+struct Loaded {
+  engine::content::ComponentRegistry registry;
+  engine::content::TemplateLibrary library{registry};
+  std::optional<engine::content::ContentError> error;
+};
+
+// Never destroyed: worlds that outlive static destruction (a test's global
+// fixture) may still hold the library.
+struct Cache {
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<Loaded>> folders;
+};
+
+Cache& TheCache() {
+  static Cache* cache = new Cache;
+  return *cache;
+}
+
+}  // namespace
+
+engine::content::TemplateLibrary* GameTemplates::Load(const std::string& contentDir,
+                                                      engine::content::ContentError* error) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  std::unique_ptr<Loaded>& slot = cache.folders[contentDir];
+  if (!slot) {
+    slot = std::make_unique<Loaded>();
+    RegisterGameComponents(slot->registry);
+    engine::content::ContentError e;
+    if (!slot->library.LoadFolder(contentDir + "/templates", &e)) slot->error = e;
+  }
+  if (slot->error) {
+    if (error) *error = *slot->error;
+    return nullptr;
+  }
+  return &slot->library;
+}
+
+bool GameTemplates::Install(engine::World& world, const std::string& contentDir, std::string* error) {
+  engine::content::ContentError e;
+  engine::content::TemplateLibrary* library = Load(contentDir, &e);
+  if (!library) {
+    if (error) *error = e.ToString();
+    return false;
+  }
+  world.Set<engine::content::TemplateLibrary>(library);
+  return true;
+}
+
+const engine::content::TemplateLibrary& GameTemplates::For(engine::World& world) {
+  if (const auto* library = world.Get<engine::content::TemplateLibrary>()) return *library;
+  engine::content::ContentError e;
+  const engine::content::TemplateLibrary* library = Load(kDefaultContentDir, &e);
+  if (!library) {
+    engine::Log::Error(e.ToString());
+    throw std::runtime_error(e.ToString());
+  }
+  return *library;
+}
+
+}  // namespace game
