@@ -10,8 +10,8 @@
 //           Camera    first-person camera
 //         GunAnchor   parent of the held gun
 //         LeftIKTarget, LeftIKHint, RightIKTarget, RightIKHint, Knife, HeldGrenade, HeldFlashbang
-//           HeadHitbox, BodyHitbox, LeftArmHitbox, RightArmHitbox   hit zones with their BodyPart
-//       Hips, LegsHitbox
+//         HeadHitbox, BodyHitbox, LeftArmHitbox, RightArmHitbox   hit zones with their BodyPart
+//       Hips, Body, LegsHitbox
 //     MinimapIcon, MinimapCamera, NameCanvas/NameDisplay
 //     PhysicalCollider  the capsule (BodyPhysicalCollider); the root has the RigidBody
 // The templates come from the world's library (GameTemplates).
