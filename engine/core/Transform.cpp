@@ -10,16 +10,37 @@ namespace engine {
 Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& e) { localRotation_ = math::Euler(e); }
 
+// World values walk the parent chain iteratively: they sit on hot paths
+// (every moving collider before each physics update and ray cast).
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  Vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_)
+    p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  Quat r = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation_ * r;
+  return glm::normalize(r);
+}
+
+void Transform::GetPositionAndRotation(Vec3* position, Quat* rotation) const {
+  Vec3 p = localPosition_;
+  Quat r = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    r = t->localRotation_ * r;
+  }
+  *position = p;
+  *rotation = parent_ ? glm::normalize(r) : r;
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  Vec3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -66,8 +87,10 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

@@ -37,6 +37,8 @@ class Transform {
   Vec3 eulerAngles() const;
   void SetEulerAngles(const Vec3& e);
   void SetPositionAndRotation(const Vec3& p, const Quat& r);
+  // World position and rotation in one walk up the parent chain.
+  void GetPositionAndRotation(Vec3* position, Quat* rotation) const;
 
   Vec3 forward() const;
   Vec3 right() const;

@@ -78,8 +78,10 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
 }
 
 btTransform PhysicsWorld::Impl::ChildLocal(const RigidBody& b, const Collider& c, const OwnedShape& s) const {
-  const Vec3 bp = b.transform().position();
-  const Quat inv = glm::conjugate(b.transform().rotation());
+  Vec3 bp;
+  Quat br;
+  b.transform().GetPositionAndRotation(&bp, &br);
+  const Quat inv = glm::conjugate(br);
   const Vec3 cp = c.transform().TransformPoint(c.center);
   const Quat cr = c.transform().rotation();
   return ToBt(inv * (cp - bp) - b.centerOfMass(), inv * cr) * s.offset;
@@ -256,8 +258,9 @@ void PhysicsWorld::Impl::Push(bool stepping) {
     if (p.kind == ProxyKind::Follow) {
       Collider* c = p.ColliderAt(0);
       if (!c) continue;
-      const Vec3 pos = c->transform().position();
-      const Quat rot = c->transform().rotation();
+      Vec3 pos;
+      Quat rot;
+      c->transform().GetPositionAndRotation(&pos, &rot);
       if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) continue;
       p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
       dyn.updateSingleAabb(p.object.get());
@@ -281,8 +284,9 @@ void PhysicsWorld::Impl::Push(bool stepping) {
       p.compound->recalculateLocalAabb();
       dyn.updateSingleAabb(rb);
     }
-    const Vec3 pos = b.transform().position();
-    const Quat rot = b.transform().rotation();
+    Vec3 pos;
+    Quat rot;
+    b.transform().GetPositionAndRotation(&pos, &rot);
     const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
     if (rb->isKinematicObject()) {
       const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);
