@@ -337,6 +337,10 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
   // Every object spawned so far must exist on the clients before the call
   // arrives: the target, and any object an argument names.
   SendPendingSpawns();
+  // The target's changed fields go first, so a call sees the fields as the
+  // server had them when it made the call (a respawn reads the new gun).
+  for (NetworkBehaviour* b : identity.behaviours())
+    if (b->dirtyMask() != 0) SendDelta(identity.netId_, *b, now());
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
@@ -399,20 +403,24 @@ void NetServer::SendDeltas() {
   for (auto& [id, identity] : objects_) {
     for (NetworkBehaviour* b : identity->behaviours()) {
       if (b->dirtyMask() == 0 || t - b->lastSync_ + 1e-9 < b->syncInterval) continue;
-      scratch_.Clear();
-      b->WriteDelta(scratch_);
-      b->ClearDirty();
-      b->lastSync_ = t;
-      for (auto& [cid, c] : connections_) {
-        if (c->local_ || !c->ready_) continue;
-        NetWriter& w = c->reliable_.Begin(MsgType::State);
-        w.WriteU32(id);
-        w.WriteU8(static_cast<std::uint8_t>(b->behaviourIndex()));
-        w.WriteU16(static_cast<std::uint16_t>(scratch_.size()));
-        w.WriteBytes(scratch_.data(), scratch_.size());
-        c->reliable_.End();
-      }
+      SendDelta(id, *b, t);
     }
+  }
+}
+
+void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
+  scratch_.Clear();
+  b.WriteDelta(scratch_);
+  b.ClearDirty();
+  b.lastSync_ = t;
+  for (auto& [cid, c] : connections_) {
+    if (c->local_ || !c->ready_) continue;
+    NetWriter& w = c->reliable_.Begin(MsgType::State);
+    w.WriteU32(id);
+    w.WriteU8(static_cast<std::uint8_t>(b.behaviourIndex()));
+    w.WriteU16(static_cast<std::uint16_t>(scratch_.size()));
+    w.WriteBytes(scratch_.data(), scratch_.size());
+    c->reliable_.End();
   }
 }
 

@@ -18,6 +18,7 @@
 
 namespace engine::net {
 
+class NetworkBehaviour;
 class NetworkIdentity;
 class NetworkManager;
 
@@ -69,6 +70,7 @@ class NetServer {
   std::uint8_t FlagsFor(const NetworkConnection& c, const NetworkIdentity& identity) const;
   void SetHostFlags(NetworkIdentity& identity);
   void SendDeltas();
+  void SendDelta(NetId id, NetworkBehaviour& behaviour, double t);
   void SendTransforms();
   void SendPings();
   void SendUnreliable(NetworkConnection& c, const NetWriter& packet);

@@ -111,6 +111,8 @@ class FixturePlayer : public FixtureSoldier {
                                                    lastVec3 = b;
                                                    lastUnsigned = u;
                                                  }};
+  // Records the gun field as the call finds it.
+  Rpc<> Respawn{this, "Respawn", [this] { gunAtRespawn = primaryGun.get(); }};
   Rpc<FixtureSoldier*> PointAt{this, "PointAt", [this](FixtureSoldier* t) {
                                  pointCalls++;
                                  lastPointed = t;
@@ -146,6 +148,7 @@ class FixturePlayer : public FixtureSoldier {
   unsigned lastUnsigned = 0;
   int pointCalls = 0;
   FixtureSoldier* lastPointed = nullptr;
+  std::string gunAtRespawn;
   int startClientCalls = 0;
   int startLocalPlayerCalls = 0;
   void OnStartClient() override { ++startClientCalls; }

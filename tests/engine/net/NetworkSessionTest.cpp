@@ -159,6 +159,17 @@ TEST_P(NetworkSession, ACallReachesEveryClientIncludingTheOwnerAndTheHost) {
   EXPECT_EQ(target->announcements.size(), 1u);  // once on the host, not twice
 }
 
+TEST_P(NetworkSession, ACallFindsTheFieldsTheServerChangedBeforeIt) {
+  Start(1);
+  FixturePlayer* server = ServerPlayerOf(h.client(0));
+  FixturePlayer* copy = Harness::LocalPlayer(h.client(0));
+  h.Step(10);                // the last field send is recent: the next waits for the interval
+  server->primaryGun = "svd";  // then a call in the same frame
+  server->Respawn();
+  ASSERT_TRUE(h.RunUntil([&] { return !copy->gunAtRespawn.empty(); }));
+  EXPECT_EQ(copy->gunAtRespawn, "svd");
+}
+
 TEST_P(NetworkSession, AReferenceToADestroyedObjectArrivesAsNone) {
   Start(1);
   Machine& host = h.host();
