@@ -3,6 +3,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunSkinMesh.h"
+#include "game/weapons/GunStatFields.h"
 #include "game/weapons/WeaponStats.h"
 
 namespace game {
@@ -12,10 +13,8 @@ namespace {
 using engine::content::FieldReader;
 
 void ReadGun(Gun& g, FieldReader& r) {
-  g.unlockLevel = r.Int("unlockLevel");
-  g.gunPrice = r.Int("gunPrice");
-  g.gunCategory = r.Int("gunCategory");
-  if (r.ok() && (g.gunCategory < 0 || g.gunCategory > 4)) r.Fail("gunCategory", "must be 0 to 4");
+  g.gunId = r.String("gunId");
+  ReadGunStatFields(r, g);
   g.muzzleSprites = r.Strings("muzzleSprites");
   g.sizeMuzzleSprites = r.Strings("sizeMuzzleSprites");
   g.muzzleRenderer = r.ObjectRef("muzzleRenderer", false);
@@ -39,28 +38,6 @@ void ReadGun(Gun& g, FieldReader& r) {
   g.acog = r.ObjectRef("acog", false);
   g.acogScopeRenderer = r.ObjectRef("acogScopeRenderer", false);
   g.suppressor = r.ObjectRef("suppressor", false);
-  g.gunId = r.String("gunId");
-  g.fullAuto = r.Bool("fullAuto", false);
-  g.threeRoundBurst = r.Bool("threeRoundBurst", false);
-  g.isPistol = r.Bool("isPistol", false);
-  g.isHMG = r.Bool("isHMG", false);
-  g.isShotgunReload = r.Bool("isShotgunReload", false);
-  g.scoped = r.Bool("scoped", false);
-  g.boltAction = r.Bool("boltAction", false);
-  g.hasAutoBoltAnimation = r.Bool("hasAutoBoltAnimation", false);
-  g.maxBullets = r.Int("maxBullets");
-  g.magSize = r.Int("magSize");
-  g.shotgunScatterBullets = r.Int("shotgunScatterBullets", 0);
-  g.aimMultiplier = r.Float("aimMultiplier");
-  g.shootSpeed = r.Float("shootSpeed");
-  if (r.ok() && g.shootSpeed <= 0) r.Fail("shootSpeed", "must be above 0");
-  g.recoil = r.Float("recoil");
-  g.cameraRecoil = r.Float("cameraRecoil");
-  g.zRecoil = r.Float("zRecoil");
-  g.damage = r.Int("damage");
-  g.reloadTime = r.Float("reloadTime");
-  g.boltReloadTime = r.Float("boltReloadTime", 0);
-  g.maxDetectionRange = r.Float("maxDetectionRange");
 }
 
 }  // namespace
