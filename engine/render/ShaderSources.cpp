@@ -77,8 +77,8 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * (0.92 + 0.1 * n.x - 0.04 * n.z);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(v + uToSun);
-    float spec = lit > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular * min(lit * 4.0, 1.0) : 0.0;
-    colour = base.rgb * (ambient + uSunColour * lit) + uSunColour * spec;
+    float highlight = lit > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular * min(lit * 4.0, 1.0) : 0.0;
+    colour = base.rgb * (ambient + uSunColour * lit) + uSunColour * highlight;
   }
   colour += uEmission;
   if (uFog == 1) {
