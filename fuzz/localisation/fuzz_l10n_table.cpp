@@ -4,30 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/CsvRegexSplit.h"
 #include "game/localisation/CSVLoader.h"
 #include "game/localisation/Language.h"
 #include "game/localisation/Translator.h"
 
 namespace {
 
-std::vector<std::string> RegexSplit(const std::string& line) {
-  static const std::regex expression(",(?=(?:[^\"]*\"[^\"]*\")*(?![^\"]*\"))");
-  std::vector<std::string> pieces;
-  auto begin = line.cbegin();
-  std::smatch match;
-  while (std::regex_search(begin, line.cend(), match, expression)) {
-    pieces.emplace_back(begin, match[0].first);
-    begin = match[0].second;
-  }
-  pieces.emplace_back(begin, line.cend());
-  return pieces;
-}
+std::vector<std::string> RegexSplit(const std::string& line) { return testsupport::CsvRegexSplit(line); }
 
 }  // namespace
 

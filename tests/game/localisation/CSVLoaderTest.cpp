@@ -3,30 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/CsvRegexSplit.h"
 #include "tests/support/TestPaths.h"
 
 namespace game {
 namespace {
 
-// What the table's split expression gives, with the platform's split
-// semantics (every piece between matches, empty ones included).
-std::vector<std::string> RegexSplit(const std::string& line) {
-  static const std::regex expression(",(?=(?:[^\"]*\"[^\"]*\")*(?![^\"]*\"))");
-  std::vector<std::string> pieces;
-  auto begin = line.cbegin();
-  std::smatch match;
-  while (std::regex_search(begin, line.cend(), match, expression)) {
-    pieces.emplace_back(begin, match[0].first);
-    begin = match[0].second;
-  }
-  pieces.emplace_back(begin, line.cend());
-  return pieces;
-}
+std::vector<std::string> RegexSplit(const std::string& line) { return testsupport::CsvRegexSplit(line); }
 
 std::vector<std::string> FastSplit(const std::string& line) {
   std::vector<std::string> out;
