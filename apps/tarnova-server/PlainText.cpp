@@ -1,5 +1,6 @@
 #include "apps/tarnova-server/PlainText.h"
 
+#include "game/localisation/PlayerText.h"
 #include "game/localisation/Translator.h"
 
 namespace server {
@@ -25,7 +26,8 @@ std::string PlainText(const std::string& richText, game::Translator* english) {
     collapsed += c;
   }
   while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
-  return collapsed;
+  // Names and other player text end up here: escape what a terminal acts on.
+  return game::PlayerText::ForLog(collapsed);
 }
 
 }  // namespace server

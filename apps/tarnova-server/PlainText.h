@@ -1,6 +1,6 @@
 #pragma once
 // Feed and board texts as plain text for a console: translation markers
-// expanded in English, rich-text tags removed.
+// expanded in English, rich-text tags removed, control characters escaped.
 #include <string>
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/physics/RigidBody.h"
+#include "game/localisation/PlayerText.h"
 #include "game/localisation/TextLabel.h"
 #include "game/localisation/Translator.h"
 #include "game/match/FeedText.h"
@@ -15,6 +16,7 @@
 #include "game/soldier/ActionSource.h"
 #include "game/soldier/LocalDisplay.h"
 #include "game/soldier/PlayerHud.h"
+#include "game/weapons/Gun.h"
 #include "game/world/GameController.h"
 #include "game/world/GameMode.h"
 
@@ -174,24 +176,47 @@ void MultiplayerPlayer::RemoteClientFrame() {
 
 // ---------------------------------------------------------------- commands (server)
 
-namespace {
-
-// Texts from clients reach every other client and the boards: keep them
-// short, cut on a character boundary so they stay valid UTF-8.
-std::string Capped(std::string text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t cut = maxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
-  return text;
+std::string MultiplayerPlayer::CleanName(std::string_view name) {
+  std::string clean = PlayerText::Clean(name, kMaxNameBytes);
+  return clean.empty() ? Translator::PrepareTranslate("Player") : clean;
 }
 
-}  // namespace
+void MultiplayerPlayer::Refuse(std::string_view kind, std::string_view command, const std::string& reason) {
+  refusals_.Warning(kind, "refused " + std::string(command) + " from player '" + PlayerText::ForLog(playerName.get()) +
+                              "' (connection " + std::to_string(connectionToClient()) + "): " + reason +
+                              "; further refusals of this kind from this connection are not logged");
+}
+
+// Only guns of the host's catalog are relayed; a loadout slot takes only its
+// own kind of gun (pistols are secondary guns, the mounted gun is in no
+// loadout).
+bool MultiplayerPlayer::AcceptGun(const std::string& gunId, GunSlot slot, std::string_view command) {
+  const GameController* gc = GameController::instance(world());
+  const Gun* gun = nullptr;
+  if (gc)
+    if (auto it = gc->gunsDict.find(gunId); it != gc->gunsDict.end()) gun = it->second;
+  const std::string quoted = "gun id '" + PlayerText::ForLog(gunId) + "'";
+  if (!gun) {
+    Refuse("gun", command, quoted + " is not in the gun catalog");
+    return false;
+  }
+  if (slot == GunSlot::InHand) return true;
+  if (gun->GetIsHMG()) {
+    Refuse("gun", command, quoted + " is the mounted gun, which no loadout holds");
+    return false;
+  }
+  if (gun->GetIsPistol() != (slot == GunSlot::Secondary)) {
+    Refuse("gun", command, quoted + (slot == GunSlot::Primary ? " is a pistol, not a primary gun" : " is not a pistol"));
+    return false;
+  }
+  return true;
+}
 
 void MultiplayerPlayer::ServerSetPerk(std::int32_t p) { currentPerk = p; }
 
 void MultiplayerPlayer::ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment,
                                                  std::int32_t skin, std::int32_t perk) {
+  if (!AcceptGun(gun, GunSlot::Primary, "PrepareChangeClass")) return;
   newClass = cls;
   newPerk = perk;
   newGun = gun;
@@ -200,31 +225,59 @@ void MultiplayerPlayer::ServerPrepareChangeClass(std::int32_t cls, std::string g
 }
 
 void MultiplayerPlayer::ServerSetGunID(std::string gun, std::int32_t attachment, std::int32_t skin) {
+  if (!AcceptGun(gun, GunSlot::InHand, "SetGunID")) return;
   currentAttachmentId = attachment;
   currentSkinId = skin;
   currentGunId = gun;
 }
 
+// Each slot is taken or refused on its own.
 void MultiplayerPlayer::ServerSetAllGunsId(std::string primary, std::int32_t pAttachment, std::int32_t pSkin,
                                            std::string secondary, std::int32_t sAttachment, std::int32_t sSkin) {
-  primaryGun = primary;
-  primaryAttachment = pAttachment;
-  primarySkin = pSkin;
-  secondaryGun = secondary;
-  secondaryAttachment = sAttachment;
-  secondarySkin = sSkin;
+  if (AcceptGun(primary, GunSlot::Primary, "SetAllGunsId")) {
+    primaryGun = primary;
+    primaryAttachment = pAttachment;
+    primarySkin = pSkin;
+  }
+  if (AcceptGun(secondary, GunSlot::Secondary, "SetAllGunsId")) {
+    secondaryGun = secondary;
+    secondaryAttachment = sAttachment;
+    secondarySkin = sSkin;
+  }
 }
 
+// The feed takes from a client only its own join message, once, after its
+// name: the server composes it from the name it holds, so a client can
+// neither forge another event nor bring its own mark-up.
 void MultiplayerPlayer::ServerAddMessage(std::string text) {
-  if (MultiplayerManager* m = match()) m->AddMessage(Capped(std::move(text), kMaxMessageBytes));
+  MultiplayerManager* m = match();
+  if (!m) return;
+  if (joinAnnounced_) {
+    Refuse("feed message", "CmdAddMessage", "the join message was already added");
+    return;
+  }
+  const std::string joined = FeedText::JoinedMessage(playerName.get(), team);
+  if (!nameSet_ || text != joined) {
+    Refuse("feed message", "CmdAddMessage", "only the player's own join message is accepted, after its name");
+    return;
+  }
+  joinAnnounced_ = true;
+  m->AddMessage(joined);
 }
 
+// The name is set once per join; later names would only flood the boards.
 void MultiplayerPlayer::ServerSetName(std::string name) {
-  playerName = Capped(std::move(name), kMaxNameBytes);
+  if (nameSet_) {
+    Refuse("name", "SetName", "the name was already set");
+    return;
+  }
+  nameSet_ = true;
+  playerName = CleanName(name);
   if (MultiplayerManager* m = match()) m->ServerUpdateStats();
 }
 
 void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId) {
+  if (!AcceptGun(gunId, GunSlot::InHand, "ChangeWeapon")) return;
   currentGunId = gunId;
   currentAttachmentId = attachmentId;
   currentSkinId = skinId;

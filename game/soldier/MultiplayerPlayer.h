@@ -4,11 +4,13 @@
 // server, on the client's own player) and calls (server to every client).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/MathTypes.h"
 #include "game/soldier/MultiplayerSoldier.h"
 
@@ -34,9 +36,15 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   float showPingTimer = 0;
 
   static constexpr int kLocalFrameRate = 90;
-  // Longest name and feed message the server accepts from a client (bytes).
+  // Longest name the server accepts from a client (bytes).
   static constexpr std::size_t kMaxNameBytes = 64;
-  static constexpr std::size_t kMaxMessageBytes = 512;
+  // Shortest time between two team changes the server accepts (seconds).
+  static constexpr double kTeamChangeInterval = 3;
+
+  // A name as the server keeps it: cleaned of control characters and tags,
+  // capped, and the marker of "Player" when nothing is left. The owning
+  // client sends its name this way so its join message matches the server's.
+  static std::string CleanName(std::string_view name);
 
   // This machine's own player (none before it is initialised).
   static MultiplayerPlayer* playerInstance(const engine::World& world);
@@ -196,6 +204,16 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   // Creates a grenade or flashbang at pos and spawns it on every machine.
   engine::GameObject* SpawnExplosive(bool isFlashbang, const engine::Vec3& pos, const engine::Quat& rot,
                                      bool dontThrow);
+  // Checks of what the client sends. A refusal is logged once per kind for
+  // this player's connection.
+  enum class GunSlot { InHand, Primary, Secondary };
+  bool AcceptGun(const std::string& gunId, GunSlot slot, std::string_view command);
+  void Refuse(std::string_view kind, std::string_view command, const std::string& reason);
+  engine::LogOnce refusals_;
+  bool nameSet_ = false;
+  bool joinAnnounced_ = false;
+  double lastTeamChange_ = -1;
+
   // Fire-rate allowance: shots may burst up to a few ahead of the gun's pace.
   float shotAllowance_ = 0;
   double lastShotTime_ = -1;

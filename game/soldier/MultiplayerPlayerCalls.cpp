@@ -67,8 +67,7 @@ void MultiplayerPlayer::ClientInitializePlayer(std::string mapId, std::int32_t p
   }
   ChooseSpawnpoint();
 
-  std::string name = prefs ? prefs->GetString("name") : std::string();
-  if (name.empty()) name = Translator::PrepareTranslate("Player");
+  const std::string name = CleanName(prefs ? prefs->GetString("name") : std::string());
   SetName(name);
   CmdAddMessage(FeedText::JoinedMessage(name, playerTeam));
   if (gc && gc->lobbyCamera) gc->lobbyCamera->SetActive(false);

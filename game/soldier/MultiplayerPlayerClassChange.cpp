@@ -91,6 +91,14 @@ void MultiplayerPlayer::ServerChangeTeam() {
   MultiplayerManager* m = match();
   // Teams exist only in team deathmatch, and only the living switch.
   if (!m || m->gameMode != ToInt(GameMode::TDM) || !CanFight()) return;
+  // Each change adds to the feed: no faster than a player would switch.
+  const double now = world().time().time;
+  if (lastTeamChange_ >= 0 && now - lastTeamChange_ < kTeamChangeInterval) {
+    Refuse("team change", "ChangeTeam", "a team change came less than " + std::to_string(static_cast<int>(kTeamChangeInterval)) +
+                                            " s after the last one");
+    return;
+  }
+  lastTeamChange_ = now;
   kills = 0;
   deaths = 0;
   team = team == 0 ? 1 : 0;

@@ -43,4 +43,6 @@ TEST(ServerOptions, FeedMessagesAsPlainEnglish) {
   const std::string entry = game::FeedText::FeedEntry(game::FeedText::JoinedMessage("`Player`", 3));
   EXPECT_EQ(server::PlainText(entry, &english), "Player joined the game");
   EXPECT_EQ(server::PlainText("a <b>bold</b> move", nullptr), "a bold move");
+  // Whatever player text reaches the log cannot drive the console.
+  EXPECT_EQ(server::PlainText("<color=#FFFFFF>\x1b[2Jname\x9b</color>\r", nullptr), "\\x1b[2Jname\\x9b\\x0d");
 }

@@ -254,20 +254,27 @@ TEST_F(MatchLifecycle, SurvivalBroadcastsTheWaveInsteadOfTheClock) {
   EXPECT_TRUE(c.hud.clocks.empty());
 }
 
-TEST_F(MatchLifecycle, OverlongNamesAndMessagesAreCutOnACharacterBoundary) {
+TEST_F(MatchLifecycle, HostileOverlongNameJoinsCleanedAndCutAndLateMessagesAreRefused) {
   MatchHarness h;
   ASSERT_TRUE(h.StartServer());
-  Join(h, "Kestrel");
-  MultiplayerPlayer* mine = h.client(0).LocalPlayer();
-  std::string name(63, 'a');
+  std::string name = "<b>\x1b[1m" + std::string(60, 'a');
   name += "\xC3\xA9\xC3\xA9";  // two two-byte characters across the 64-byte limit
-  mine->SetName(name);
-  mine->CmdAddMessage(std::string(3000, 'x'));  // within the wire limit of one text
+  h.AddClient(name, "ak47");
+  const auto& feed = h.server().manager->recentMessages.entries();
+  ASSERT_TRUE(h.RunUntil([&] { return !feed.empty(); }));
   MultiplayerPlayer* server = h.ServerPlayers().at(0);
-  ASSERT_TRUE(h.RunUntil([&] { return server->playerName->size() != 7; }));
-  EXPECT_EQ(server->playerName.get(), std::string(63, 'a'));
-  ASSERT_TRUE(h.RunUntil([&] { return h.server().manager->recentMessages.entries().size() == 2; }));
-  EXPECT_LT(h.server().manager->recentMessages.entries().back().size(), 700u);
+  const std::string kept = "[1m" + std::string(60, 'a');
+  EXPECT_EQ(server->playerName.get(), kept);
+  // The client composed its join message from the same cleaned name.
+  EXPECT_EQ(feed.front(), FeedText::FeedEntry(FeedText::JoinedMessage(kept, server->team)));
+
+  h.client(0).LocalPlayer()->CmdAddMessage(std::string(3000, 'x'));  // within the wire limit of one text
   h.Step(20);
+  EXPECT_EQ(feed.size(), 1u);
+  EXPECT_EQ(log.Count("refused CmdAddMessage from player '" + kept + "' (connection " +
+                      std::to_string(server->connectionToClient()) +
+                      "): the join message was already added; further refusals of this kind from this connection "
+                      "are not logged"),
+            1);
   EXPECT_TRUE(h.client(0).manager->isClientConnected());  // nothing invalid reached the client
 }
