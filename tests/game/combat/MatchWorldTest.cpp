@@ -9,6 +9,7 @@
 #include "engine/mapworld/MapNavMeshes.h"
 #include "engine/nav/NavMesh.h"
 #include "game/match/MatchWorld.h"
+#include "game/soldier/HeadlessFighter.h"
 #include "game/vehicles/HMGProp.h"
 #include "game/vehicles/TankProp.h"
 #include "game/weapons/Grenade.h"
@@ -196,4 +197,30 @@ TEST(MatchWorld, TheMapRecordHoldsItsMountedGunsAndVehiclesAndTheRegistryItsTemp
   EXPECT_NE(gc.GetGunSpriteFromIdAndSkin("ak47_7"), nullptr);
   EXPECT_TRUE(gc.mainLight);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "no template"));
+}
+
+TEST(Village, AHeadlessPlayerWalksAlongNavigationPaths) {
+  engine::LogCapture log;
+  log.Silence();
+  ClientArena arena(Village());
+  matchfixture::Machine& a = *arena.Join({"Alice"})[0];
+  const engine::NavMesh* nav = arena.harness.server().world->Get<engine::NavMesh>();
+  a.world->Set<engine::NavMesh>(const_cast<engine::NavMesh*>(nav));  // as a headless player's world has it
+  {
+    engine::World::CreationScope scope(*a.world);
+    a.world->CreateObject("HeadlessFighter").AddComponent<HeadlessFighter>();
+  }
+  MultiplayerPlayer* alice = a.LocalPlayer();
+  float walked = 0;
+  int offMesh = 0;
+  engine::Vec3 last = alice->transform().position();
+  for (int f = 0; f < 1500; ++f) {
+    arena.harness.Step();
+    const engine::Vec3 p = alice->transform().position();
+    walked += engine::math::Distance(p, last);
+    last = p;
+    if (!nav->IsOnMesh(p, 0.6f)) ++offMesh;
+  }
+  EXPECT_GT(walked, 40.0f);
+  EXPECT_EQ(offMesh, 0) << "a straight line between spawn points crosses houses";
 }
