@@ -4,11 +4,11 @@
 
 #include "apps/tarnova-server/ConsoleKeys.h"
 #include "apps/tarnova-server/MatchLog.h"
-#include "apps/tarnova-server/MatchWorld.h"
 #include "apps/tarnova-server/RunLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/nav/NavMeshCache.h"
+#include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/DataFolder.h"
 #include "game/world/GameController.h"
@@ -64,10 +64,15 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
   if (address.empty()) address = "localhost";
   const std::string name = o.name.empty() ? settings.GetString("server.name") : o.name;
 
-  MatchWorldOptions wo;
+  game::MatchWorldOptions wo;
   wo.name = "server";
   wo.contentDir = o.contentDir;
   wo.dataDir = game::DataFolder::Resolve(o.dataDir, &settings);
+  // Spawns land on the navigation mesh and bots walk it; a map whose mesh
+  // is not cached yet is built now, with a progress bar.
+  wo.navigation = true;
+  wo.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
+  wo.navProgressBar = true;
   wo.configure = [&](game::MultiplayerManager& m) {
     m.mapId = o.map;
     m.gameMode = mode;
@@ -82,7 +87,7 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     m.networkPort = static_cast<std::uint16_t>(port);
   };
   std::string error;
-  MatchWorld server = MakeMatchWorld(wo, &error);
+  game::MatchWorld server = game::MatchWorld::Make(wo, &error);
   if (!server.world) {
     engine::Log::Error(error);
     return 1;
@@ -94,9 +99,6 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     return 1;
   }
   if (!server.registry->catalogError().empty()) return 1;
-  // Shots and knife strikes are resolved against the map and the soldiers'
-  // hit zones.
-  server.world->Emplace<engine::PhysicsWorld>(*server.world);
   {
     engine::World::CreationScope scope(*server.world);
     server.world->CreateObject("MatchLog").AddComponent<MatchLog>();

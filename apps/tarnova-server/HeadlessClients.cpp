@@ -5,9 +5,9 @@
 #include <iostream>
 #include <vector>
 
-#include "apps/tarnova-server/MatchWorld.h"
 #include "apps/tarnova-server/RunLoop.h"
 #include "engine/core/Log.h"
+#include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/HeadlessFighter.h"
@@ -52,15 +52,20 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   }
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec) / ("tarnova-clients-" + std::to_string(::getpid()));
-  std::vector<MatchWorld> clients;
+  std::vector<game::MatchWorld> clients;
   for (int i = 0; i < o.clients; ++i) {
-    MatchWorldOptions wo;
+    game::MatchWorldOptions wo;
     wo.name = "client" + std::to_string(i + 1);
     wo.seed = 1000 + static_cast<std::uint64_t>(i);
     wo.contentDir = o.contentDir;
     wo.dataDir = (temp / wo.name).string();
+    // The players walk the navigation paths; their worlds share one set of meshes.
+    wo.navigation = true;
+    wo.navCacheDir = o.navCacheDir;
+    wo.navProgressBar = i == 0;
+    if (!clients.empty()) wo.navMeshes = clients.front().navMeshes;
     std::string error;
-    MatchWorld c = MakeMatchWorld(wo, &error);
+    game::MatchWorld c = game::MatchWorld::Make(wo, &error);
     if (!c.world) {
       engine::Log::Error(error);
       return 1;
@@ -88,7 +93,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   double sinceReport = 0;
   RunFrames(o.seconds, 60, [&](float dt) {
     for (size_t i = 0; i < clients.size(); ++i) {
-      MatchWorld& c = clients[i];
+      game::MatchWorld& c = clients[i];
       c.world->Step(dt);
       const bool connected = c.manager->isClientConnected();
       if (connected) wasConnected[i] = true;

@@ -12,6 +12,7 @@ struct HeadlessClientOptions {
   int port = 7777;
   int clients = 1;
   double seconds = 0;  // 0: until a signal
+  std::string navCacheDir;  // "": the user's cache folder
 };
 
 // Exit code: 0, or 1 when a client could not connect, was refused or lost

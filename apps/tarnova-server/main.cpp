@@ -8,6 +8,7 @@
 #include "apps/tarnova-server/HeadlessClients.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/nav/NavMeshCache.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA dedicated server"};
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     headless.contentDir = contentDir;
     headless.clients = clients;
     headless.seconds = match.seconds;
+    headless.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
     if (!server::ParseHostPort(connect, &headless.host, &headless.port)) {
       engine::Log::Error("--connect expects HOST:PORT, not '" + connect + "'");
       return 2;

@@ -1,7 +1,9 @@
-// Cost of a dedicated match server's frame with idle players connected, and
-// of encoding the full state of a full match of soldiers.
+// Cost of a dedicated match server's frame with idle players connected, of
+// its frame on the village map with players fighting, and of encoding the
+// full state of a full match of soldiers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -11,7 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/net/MemoryNetwork.h"
 #include "engine/net/NetWriter.h"
+#include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
+#include "game/soldier/HeadlessFighter.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/SoldierFactory.h"
@@ -86,6 +90,85 @@ void ServerFrame12Idle(benchmark::State& state) {
   std::filesystem::remove_all(dataDir);
 }
 
+// The server's frame on the village map (its colliders and navigation in
+// place) with 12 headless players fighting over the in-memory network: the
+// median of the timed frames.
+void ServerFrameVillage12(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  const std::string dataDir = (std::filesystem::temp_directory_path() / "tarnova-bench-village").string();
+  engine::net::MemoryNetwork net;
+  auto options = [&](const std::string& name, bool isServer) {
+    game::MatchWorldOptions o;
+    o.name = name;
+    o.seed = isServer ? 1 : 1000 + name.size() * 31 + static_cast<std::uint64_t>(name.back());
+    o.contentDir = TARNOVA_CONTENT_DIR;
+    o.dataDir = dataDir + "/" + name;
+    o.onlyMaps = {"village", "warehouse"};
+    o.navigation = true;
+    o.configure = [&net, isServer](game::MultiplayerManager& m) {
+      m.UseMemoryNetwork(&net);
+      if (!isServer) return;
+      m.isDedicatedServer = true;
+      m.mapId = "village";
+      m.gameTimer = 1800;
+      m.networkPort = 0;
+    };
+    return o;
+  };
+  std::string error;
+  game::MatchWorld server = game::MatchWorld::Make(options("server", true), &error);
+  if (!server.world) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  server.manager->StartServer();
+  std::vector<game::MatchWorld> clients;
+  static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
+  for (int i = 0; i < 12; ++i) {
+    game::MatchWorldOptions o = options("client" + std::to_string(i), false);
+    o.navMeshes = server.navMeshes;
+    clients.push_back(game::MatchWorld::Make(o, &error));
+    game::MatchWorld& c = clients.back();
+    c.prefs->SetString("gun1class0", kPrimaries[i % 5], false);
+    c.prefs->SetString("gun2class0", "m1911", false);
+    {
+      engine::World::CreationScope scope(*c.world);
+      c.world->CreateObject("HeadlessFighter").AddComponent<game::HeadlessFighter>();
+    }
+    c.manager->networkPort = server.manager->boundPort();
+    c.manager->StartClient();
+  }
+  const float dt = 1.0f / 60.0f;
+  auto stepClients = [&] {
+    for (auto& c : clients) c.world->Step(dt);
+  };
+  for (int f = 0; f < 900; ++f) {  // everyone joined and the first game running
+    server.world->Step(dt);
+    stepClients();
+  }
+  if (server.manager->players.size() != 12 || !server.manager->gameStarted)
+    state.SkipWithError("not every client joined a running game");
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    server.world->Step(dt);
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds * 1000.0);
+    stepClients();
+  }
+  int kills = 0;
+  for (const auto& p : server.manager->players)
+    if (p) kills += p->kills;
+  std::sort(frames.begin(), frames.end());
+  state.counters["figure"] = frames.empty() ? 0 : frames[frames.size() / 2];
+  state.counters["kills"] = kills;
+  state.SetLabel("ms");
+  clients.clear();
+  std::filesystem::remove_all(dataDir);
+}
+
 // Encoding the full state of 62 player soldiers (a client's first sight of
 // a full match).
 void FullState62(benchmark::State& state) {
@@ -115,6 +198,11 @@ void FullState62(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ServerFrame12Idle)->Name("server.frame_12idle_ms")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerFrameVillage12)
+    ->Name("server.frame_village_12_ms")
+    ->UseManualTime()
+    ->Iterations(3600)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FullState62)->Name("net.state62_us")->Unit(benchmark::kMicrosecond);
 
 TARNOVA_BENCH_MAIN()

@@ -312,6 +312,9 @@ engine::Routine SoldierAnimator::RespawnRoutine(engine::Vec3 spawnpoint, std::st
                                                 std::int32_t skin, bool changePosition, bool isServer, float delay) {
   if (changePosition) {
     transform().SetPosition(spawnpoint);
+    // A soldier comes back into play standing: speed gathered before (a
+    // fall while the map was not loaded yet) would carry it through the floor.
+    if (auto* body = gameObject().GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0));
     transform().Rotate({0, world().random().UniformFloat(-180, 180), 0}, true);
   }
   if (delay > 0) co_await engine::WaitSeconds{delay};

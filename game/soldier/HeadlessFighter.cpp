@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/weapons/Gun.h"
@@ -13,9 +16,12 @@ namespace game {
 
 namespace {
 
-constexpr float kGoalReached = 1.5f;
 constexpr float kChestHeight = 1.25f;
 constexpr float kGroundInterval = 0.5f;
+constexpr float kCornerReached = 0.4f;
+// A walker that has not come 1 m closer in this long chooses another goal.
+constexpr float kStuckTime = 4;
+constexpr float kEyeHeight = 1.7f;
 
 float YawToward(const engine::Vec3& from, const engine::Vec3& to) {
   return glm::degrees(std::atan2(to.x - from.x, to.z - from.z));
@@ -50,7 +56,7 @@ MultiplayerPlayer* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
   for (MultiplayerPlayer* p : world().FindComponents<MultiplayerPlayer>()) {
     if (p == &me || p->team == me.team || !p->CanFight() || p->inTank) continue;
     const float d = engine::math::Distance(p->transform().position(), here);
-    if (d < nearest) {
+    if (d < nearest && InSight(me, *p)) {
       nearest = d;
       best = p;
     }
@@ -58,24 +64,76 @@ MultiplayerPlayer* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
   return best;
 }
 
+bool HeadlessFighter::InSight(const MultiplayerPlayer& me, const MultiplayerPlayer& enemy) const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+  if (!physics) return true;
+  // What a bullet would meet first, soldiers aside.
+  static const engine::LayerMask walls =
+      ~engine::Layers::Mask({"Ignore Raycast", "Water", "DeadBody", "Players", "Weapons", "PlayerSensor"});
+  const engine::Vec3 eye = me.transform().position() + engine::Vec3(0, kEyeHeight, 0);
+  const engine::Vec3 chest = enemy.transform().position() + engine::Vec3(0, kChestHeight, 0);
+  const float distance = engine::math::Distance(eye, chest);
+  if (distance < 1e-3f) return true;
+  engine::RaycastHit hit;
+  return !physics->Raycast(eye, (chest - eye) / distance, distance, &hit, walls);
+}
+
+void HeadlessFighter::NewGoal(MultiplayerPlayer& me) {
+  const engine::Vec3 here = me.transform().position();
+  goal_ = me.FindRandomSpawnpoint();
+  hasGoal_ = true;
+  corners_.clear();
+  corner_ = 0;
+  stuckTimer_ = 0;
+  lastProgress_ = here;
+  if (const engine::NavMesh* nav = world().Get<engine::NavMesh>()) {
+    engine::NavPath path = nav->FindPath(here, goal_);
+    if (path.status == engine::NavPathStatus::Invalid || path.corners.empty()) {
+      hasGoal_ = false;  // another goal next frame
+      return;
+    }
+    corners_ = std::move(path.corners);
+    goal_ = corners_.back();
+  } else {
+    corners_.push_back(goal_);
+  }
+}
+
 void HeadlessFighter::Walk(MultiplayerPlayer& me, float dt) {
   engine::Transform& t = me.transform();
-  if (!hasGoal_ || engine::math::Distance(t.position(), goal_) < kGoalReached) {
-    goal_ = me.FindRandomSpawnpoint();
-    hasGoal_ = true;
-  }
-  engine::Vec3 to = goal_ - t.position();
-  to.y = 0;
-  const float left = glm::length(to);
-  if (left > 1e-3f) {
-    t.SetPosition(t.position() + to / left * std::min(left, walkSpeed * dt));
-    t.SetEulerAngles({0, YawToward(t.position(), goal_), 0});
+  if (!hasGoal_ || corner_ >= corners_.size()) NewGoal(me);
+  if (!hasGoal_) return;
+  float step = walkSpeed * dt;
+  while (corner_ < corners_.size() && step > 0) {
+    const engine::Vec3 target = corners_[corner_];
+    engine::Vec3 to = target - t.position();
+    to.y = 0;
+    const float left = glm::length(to);
+    if (left <= kCornerReached) {
+      ++corner_;
+      continue;
+    }
+    const float move = std::min(left, step);
+    engine::Vec3 next = t.position() + to / left * move;
+    // The corners carry the height; between them the body's own contact
+    // with the ground (with physics) evens out the rest.
+    next.y = glm::mix(t.position().y, target.y, move / left);
+    t.SetPosition(next);
+    t.SetEulerAngles({0, YawToward(t.position(), target), 0});
+    step -= move;
   }
   if (me.animator->cameraHold) me.animator->cameraHold->transform().SetLocalRotation(engine::math::Identity());
+  stuckTimer_ += dt;
+  if (engine::math::Distance(t.position(), lastProgress_) > 1) {
+    lastProgress_ = t.position();
+    stuckTimer_ = 0;
+  } else if (stuckTimer_ > kStuckTime) {
+    hasGoal_ = false;
+  }
   groundTimer_ -= dt;
   if (groundTimer_ <= 0) {
     groundTimer_ = kGroundInterval;
-    me.SetPositionToNavigationMesh();
+    if (!engine::PhysicsWorld::Of(world())) me.SetPositionToNavigationMesh();
   }
 }
 

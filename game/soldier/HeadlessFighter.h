@@ -1,11 +1,14 @@
 #pragma once
 // Plays this machine's own player without a person: chooses a class, walks
-// between spawn points, turns toward the nearest living enemy in range and
+// between spawn points along navigation paths (straight on a world without
+// a navigation mesh), turns toward the nearest living enemy in range and in
+// sight (when the world has physics) and
 // fires at it by its gun's fire rule (full-automatic, semi-automatic,
 // three-round bursts, bolt action), reloads when the magazine is empty. Its
 // death is reported by the player's own per-frame duty. The load and soak
 // tool of headless clients puts one in each client world.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
@@ -30,13 +33,20 @@ class HeadlessFighter : public engine::Component {
 
  private:
   MultiplayerPlayer* Enemy(const MultiplayerPlayer& me) const;
+  bool InSight(const MultiplayerPlayer& me, const MultiplayerPlayer& enemy) const;
   void Walk(MultiplayerPlayer& me, float dt);
+  // Picks the next spawn point to walk to and, with a mesh, the path there.
+  void NewGoal(MultiplayerPlayer& me);
   void Fight(MultiplayerPlayer& me, const MultiplayerPlayer& enemy, float dt);
   void Fire(MultiplayerPlayer& me, Gun& gun);
 
   bool classChosen_ = false;
   bool hasGoal_ = false;
   engine::Vec3 goal_{0};
+  std::vector<engine::Vec3> corners_;  // the path still to walk, goal last
+  size_t corner_ = 0;
+  float stuckTimer_ = 0;
+  engine::Vec3 lastProgress_{0};
   float fireTimer_ = 0;
   float reloadTimer_ = 0;
   int burstShots_ = 0;

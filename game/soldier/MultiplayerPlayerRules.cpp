@@ -13,7 +13,7 @@
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
-#include "game/soldier/ThrownExplosive.h"
+#include "game/weapons/ThrownExplosive.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
 #include "game/world/GameController.h"

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/soldier/MultiplayerSoldier.h"
@@ -20,9 +21,14 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
   const auto soldiers = m->GetPlayersAndBots();
   for (MultiplayerSoldier* s : soldiers)
     if (s && s != this && s->team != team && !s->dying) enemies.push_back(s->transform().position());
-  return SpawnPointChooser::Choose(SpawnPointChooser::Collect(gc->spawnpointParent->transform()), enemies,
-                                   static_cast<int>(soldiers.size()),
-                                   static_cast<float>(gc->map.minimumRespawnDistance), world().random());
+  const engine::Vec3 chosen = SpawnPointChooser::Choose(
+      SpawnPointChooser::Collect(gc->spawnpointParent->transform()), enemies, static_cast<int>(soldiers.size()),
+      static_cast<float>(gc->map.minimumRespawnDistance), world().random());
+  // The host holds the navigation mesh: the point every machine is told is
+  // already on it, so clients without a mesh place the soldier the same.
+  if (const engine::NavMesh* nav = world().Get<engine::NavMesh>())
+    if (auto onMesh = nav->NearestPoint(chosen, kNavigationSearchRadius)) return *onMesh;
+  return chosen;
 }
 
 engine::Vec3 MultiplayerSoldier::FindRandomSpawnpoint() {

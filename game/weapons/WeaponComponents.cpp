@@ -1,6 +1,8 @@
 #include "game/weapons/WeaponComponents.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "game/weapons/Flashbang.h"
+#include "game/weapons/Grenade.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunSkinMesh.h"
 #include "game/weapons/GunStatFields.h"
@@ -52,6 +54,9 @@ void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
     w.stabilityBar = r.ObjectRef("stabilityBar", false);
     w.rangeBar = r.ObjectRef("rangeBar", false);
   });
+  registry.Register<Grenade>("Grenade", [](Grenade& g, FieldReader& r) { g.destroyAfter = r.Float("destroyAfter"); });
+  registry.Register<Flashbang>("Flashbang",
+                               [](Flashbang& f, FieldReader& r) { f.destroyAfter = r.Float("destroyAfter"); });
 }
 
 }  // namespace game

@@ -59,6 +59,7 @@ void GameController::ChangeMap(const std::string& mapId) {
   spawnpointParent = chosen->spawnpointParent;
   map = *chosen;
   if (auto* o = chosen->mapObject.get()) o->SetActive(true);
+  if (mapChanged) mapChanged(map);
 }
 
 std::string GameController::FindNewMap() {

@@ -43,6 +43,9 @@ class GameController : public engine::Component {
   // Makes a new gun instance like a template (the gun catalog sets it).
   using GunFactory = std::function<engine::GameObject*(const Gun& gunTemplate, engine::GameObject* parent)>;
   GunFactory gunFactory;
+  // Called after ChangeMap made a map current: the match world swaps what
+  // lives beside the scene (the navigation mesh, the sun's direction).
+  std::function<void(const MapInfo&)> mapChanged;
 
   static GameController* instance(engine::World& world);
 

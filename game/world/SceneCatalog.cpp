@@ -4,6 +4,7 @@
 
 #include "engine/content/MapLoader.h"
 #include "engine/content/MapSceneBuilder.h"
+#include "engine/content/TemplateLibrary.h"
 #include "engine/core/Log.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunCatalog.h"
@@ -11,6 +12,30 @@
 #include "game/world/GameMap.h"
 
 namespace game {
+
+namespace {
+
+// The registry's effect and throwable templates, by template name.
+void SetTemplates(GameController& gc, const engine::content::TemplateLibrary* library) {
+  if (!library) return;
+  const std::pair<engine::content::TemplateRef*, const char*> refs[] = {
+      {&gc.bulletHoleTemplate, "BulletHole"},
+      {&gc.bulletImpactTemplate, "BulletImpact"},
+      {&gc.grenadeTemplate, "Grenade"},
+      {&gc.grenadeExplosionTemplate, "GrenadeExplosion"},
+      {&gc.planeExplosionTemplate, "PlaneExplosion"},
+      {&gc.flashbangTemplate, "Flashbang"},
+      {&gc.flashbangExplosionTemplate, "FlashbangExplosion"},
+  };
+  for (const auto& [ref, name] : refs) {
+    if (library->Find(name))
+      *ref = library->Ref(name);
+    else
+      engine::Log::Warning(std::string("no template '") + name + "' in the content: the registry has none");
+  }
+}
+
+}  // namespace
 
 GameController* SceneCatalog::Build(engine::World& world, const SceneCatalogOptions& options, std::string* error) {
   engine::content::ContentError contentError;
@@ -43,6 +68,7 @@ GameController* SceneCatalog::Build(engine::World& world, const SceneCatalogOpti
       if (error) *error = d.sourceFile + ": map '" + d.id + "' has no spawn point";
       return nullptr;
     }
+    if (options.onMap) options.onMap(root, d, m);
     maps.push_back(std::move(m));
   }
   if (maps.empty() && !options.isMenu) {
@@ -54,6 +80,7 @@ GameController* SceneCatalog::Build(engine::World& world, const SceneCatalogOpti
   engine::GameObject& templates = world.CreateObject("GunTemplates", &registry);
   std::vector<Gun*> gunTemplates = guns.CreateTemplates(world, &templates);
   engine::GameObject& lobbyCamera = world.CreateObject("LobbyCamera", &registry);
+  engine::GameObject& sun = world.CreateObject("Sun", &registry);
 
   engine::World::CreationScope scope(world);
   auto& gc = registry.AddComponent<GameController>();
@@ -62,6 +89,14 @@ GameController* SceneCatalog::Build(engine::World& world, const SceneCatalogOpti
   gc.lobbyCamera = &lobbyCamera;
   gc.teamColors = {"team_blue", "team_red", "team_green", "team_yellow", "team_purple", "team_orange"};
   gc.gunTemplates = std::move(gunTemplates);
+  gc.mainLight = &sun;
+  // One picture per gun and offered skin, named after its key.
+  for (const GunDefinition& g : guns.guns())
+    for (std::int32_t skin : g.skins) {
+      gc.gunImages.gunIdAndSkin.push_back(GunImages::Key(g.gunId, skin));
+      gc.gunImages.gunImages.push_back("gun_" + gc.gunImages.gunIdAndSkin.back());
+    }
+  SetTemplates(gc, world.Get<engine::content::TemplateLibrary>());
   GunCatalog* catalog = &guns;
   gc.gunFactory = [catalog](const Gun& t, engine::GameObject* parent) -> engine::GameObject* {
     const GunDefinition* d = catalog->Find(t.GetGunId());

@@ -68,12 +68,19 @@ struct ClientArena {
   matchfixture::MatchHarness harness;
   game::MultiplayerManager* manager = nullptr;
 
-  explicit ClientArena(int gameMode = 0, double oneWayLatency = 0) : harness(matchfixture::MatchOptions{gameMode}) {
+  explicit ClientArena(int gameMode = 0, double oneWayLatency = 0)
+      : ClientArena(matchfixture::MatchOptions{gameMode}, oneWayLatency) {}
+  // With options.mapWorld the machines hold the map's colliders (and the
+  // server its navigation); otherwise the server gets an empty physics
+  // world without gravity.
+  explicit ClientArena(const matchfixture::MatchOptions& options, double oneWayLatency = 0) : harness(options) {
     if (!harness.StartServer()) throw std::runtime_error("server did not start");
     engine::World& w = *harness.server().world;
-    engine::PhysicsSettings still;
-    still.gravity = engine::Vec3(0);
-    w.Emplace<engine::PhysicsWorld>(w, still);
+    if (!options.mapWorld) {
+      engine::PhysicsSettings still;
+      still.gravity = engine::Vec3(0);
+      w.Emplace<engine::PhysicsWorld>(w, still);
+    }
     manager = harness.server().manager;
     manager->gameStarted = true;
     manager->serverCountdown = 9999;

@@ -110,10 +110,11 @@ TEST_F(MatchFlow, BoardsReachTheClientsWordForWord) {
     int mode;
     std::vector<std::string> boards;
   } cases[] = {
-      // Alice (team 0) downs Bob (team 1).
+      // Alice (team 0) downs Bob (team 1); each client shows the team
+      // marker in its own language (the machines' console English).
       {0,
-       {Colour("`Team` 1", "004BFF") + Colour(": 10\n\n", "FFFFFF") + Colour("Alice: ", "004BFF") + "10\n",
-        Colour("`Team` 2", "FF0000") + Colour(": 0\n\n", "FFFFFF") + Colour("Bob: ", "FF0000") + "0\n"}},
+       {Colour("Team 1", "004BFF") + Colour(": 10\n\n", "FFFFFF") + Colour("Alice: ", "004BFF") + "10\n",
+        Colour("Team 2", "FF0000") + Colour(": 0\n\n", "FFFFFF") + Colour("Bob: ", "FF0000") + "0\n"}},
       // Free-for-all with offset 3: Alice is team 3, Bob team 4; the killer leads.
       {1, {Colour("Bob: ", "000000") + "10\n" + Colour("Alice: ", "B2723C") + "0\n"}},
   };

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "game/soldier/ThrownExplosive.h"
+#include "game/weapons/ThrownExplosive.h"
 #include "game/world/GameController.h"
 #include "game/world/Perk.h"
 #include "tests/game/combat/CombatFixture.h"

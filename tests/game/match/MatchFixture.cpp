@@ -1,7 +1,6 @@
 #include "tests/game/match/MatchFixture.h"
 
-#include "game/soldier/SoldierFactory.h"
-#include "game/world/SceneCatalog.h"
+#include "game/match/MatchWorld.h"
 #include "tests/support/TestPaths.h"
 
 namespace matchfixture {
@@ -17,40 +16,42 @@ MatchHarness::~MatchHarness() {
 }
 
 std::unique_ptr<Machine> MatchHarness::MakeMachine(const std::string& name, bool isServer) {
-  auto m = std::make_unique<Machine>();
-  engine::WorldConfig config;
-  config.name = name;
-  config.seed = 100 + static_cast<std::uint64_t>(machines_++);
-  m->world = std::make_unique<engine::World>(config);
-  engine::World& w = *m->world;
-  w.Set<game::PlayerHud>(&m->hud);
-  {
-    engine::World::CreationScope scope(w);
-    m->prefs = &w.CreateObject("Prefs").AddComponent<game::MyPlayerPrefs>();
-    m->prefs->dataFolder = tempRoot_ + "/" + name;
+  game::MatchWorldOptions o;
+  o.name = name;
+  o.seed = 100 + static_cast<std::uint64_t>(machines_++);
+  o.contentDir = testsupport::ContentDir();
+  o.dataDir = tempRoot_ + "/" + name;
+  o.onlyMaps = {"warehouse", "village"};
+  o.physics = options_.mapWorld;
+  o.navigation = options_.mapWorld && isServer;
+  // Built once per test program and shared by its servers.
+  static std::shared_ptr<engine::MapNavMeshes> meshes;
+  if (o.navigation) {
+    static const std::string cache = testsupport::MakeTempDir("navcache");
+    o.navMeshes = meshes;
+    o.navCacheDir = cache;
   }
-  {
-    engine::World::CreationScope scope(w);
-    m->manager = &w.CreateObject("NetworkManager").AddComponent<game::MultiplayerManager>();
-  }
-  game::MultiplayerManager& mm = *m->manager;
-  if (!options_.enet) mm.UseMemoryNetwork(&network_);
-  mm.RegisterTemplate(game::SoldierFactory::kPlayerTemplate, game::SoldierFactory::CreatePlayer);
-  mm.playerTemplate = game::SoldierFactory::kPlayerTemplate;
-  if (isServer) {
+  o.configure = [&](game::MultiplayerManager& mm) {
+    if (!options_.enet) mm.UseMemoryNetwork(&network_);
+    if (!isServer) return;
     mm.isDedicatedServer = true;
     mm.mapId = options_.mapId;
     mm.gameMode = options_.gameMode;
     mm.gameTimer = options_.gameTimer;
     mm.networkPort = 0;
     mm.listenAddress = "127.0.0.1";
-  }
-  game::SceneCatalogOptions catalog;
-  catalog.contentDir = testsupport::ContentDir();
-  catalog.onlyMaps = {"warehouse", "village"};
+  };
   std::string error;
-  m->registry = game::SceneCatalog::Build(w, catalog, &error);
-  if (!m->registry) throw std::runtime_error(error);
+  game::MatchWorld made = game::MatchWorld::Make(o, &error);
+  if (!made.world) throw std::runtime_error(error);
+  if (o.navigation && !meshes) meshes = made.navMeshes;
+  auto m = std::make_unique<Machine>();
+  m->world = std::move(made.world);
+  m->manager = made.manager;
+  m->prefs = made.prefs;
+  m->registry = made.registry;
+  m->navMeshes = made.navMeshes;
+  m->world->Set<game::PlayerHud>(&m->hud);
   return m;
 }
 

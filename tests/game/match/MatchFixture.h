@@ -15,6 +15,10 @@
 #include "game/soldier/PlayerHud.h"
 #include "game/world/GameController.h"
 
+namespace engine {
+class MapNavMeshes;
+}
+
 namespace matchfixture {
 
 struct ClockCall {
@@ -57,6 +61,7 @@ struct Machine {
   game::MultiplayerManager* manager = nullptr;
   game::MyPlayerPrefs* prefs = nullptr;
   game::GameController* registry = nullptr;
+  std::shared_ptr<engine::MapNavMeshes> navMeshes;
   RecordingHud hud;
 
   // This machine's own player (clients), or nullptr.
@@ -68,6 +73,10 @@ struct MatchOptions {
   int gameTimer = 600;
   std::string mapId = "warehouse";
   bool enet = false;
+  // The maps' colliders on every machine and the navigation meshes on the
+  // server, as the programs have them (tests that place soldiers by hand
+  // away from the map leave them out).
+  bool mapWorld = false;
 };
 
 class MatchHarness {

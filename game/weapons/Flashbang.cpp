@@ -1,0 +1,10 @@
+#include "game/weapons/Flashbang.h"
+
+namespace game {
+
+bool& Flashbang::ExplosionNoticeShown() const {
+  static bool shown = false;
+  return shown;
+}
+
+}  // namespace game
