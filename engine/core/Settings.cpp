@@ -80,6 +80,10 @@ struct Reader {
         else Log::Warning("settings file " + origin + ": unknown table [" + key + "] is ignored");
         continue;
       }
+      if (!known && IsKnownTable(key)) {
+        errors += (errors.empty() ? "" : "; ") + key + " must be a table";
+        continue;
+      }
       if (!known) {
         Log::Warning("settings file " + origin + ": unknown key " + key + " is ignored");
         continue;
