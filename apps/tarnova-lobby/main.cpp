@@ -8,19 +8,11 @@
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA lobby web service"};
   engine::CommandLine commandLine(app);
-  std::string config;
   int port = -1;
-  app.add_option("--config", config, "Settings file (TOML)");
   app.add_option("--port", port, "Port to listen on (default: the settings' lobby.port)")
       ->check(engine::CommandLine::IntRange(1, 65535));
   if (auto code = commandLine.Parse(argc, argv)) return *code;
-  engine::Settings settings;
-  std::string error;
-  if (!settings.Load(config, &error)) {
-    engine::Log::Error(error);
-    return 2;
-  }
-  if (port < 0) port = settings.GetInt("lobby.port");
+  if (port < 0) port = commandLine.settings().GetInt("lobby.port");
   if (port < 1 || port > 65535) {
     engine::Log::Error("the lobby port must be 1 to 65535, not " + std::to_string(port));
     return 2;

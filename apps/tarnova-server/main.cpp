@@ -14,10 +14,8 @@
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA dedicated server"};
   engine::CommandLine commandLine(app);
-  std::string config;
   std::string contentOption;
   bool listContent = false;
-  app.add_option("--config", config, "Settings file (TOML)");
   app.add_option("--content", contentOption,
                  "Content folder (default: $TARNOVA_CONTENT, else the one installed with the program)");
   app.add_flag("--list-content", listContent, "Load the content, print what it holds and exit");
@@ -41,12 +39,8 @@ int main(int argc, char** argv) {
   app.add_option("--clients", clients, "Number of headless players")->check(engine::CommandLine::IntRange(1, 64));
   if (auto code = commandLine.Parse(argc, argv)) return *code;
 
-  engine::Settings settings;
+  const engine::Settings& settings = commandLine.settings();
   std::string error;
-  if (!settings.Load(config, &error)) {
-    engine::Log::Error(error);
-    return 2;
-  }
   const auto contentDir = engine::ContentRoot::Find(contentOption, &error);
   if (!contentDir) {
     engine::Log::Error(error);

@@ -15,9 +15,7 @@
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA"};
   engine::CommandLine commandLine(app);
-  std::string config;
   std::string contentOption;
-  app.add_option("--config", config, "Settings file (TOML)");
   app.add_option("--content", contentOption,
                  "Content folder (default: $TARNOVA_CONTENT, else the one installed with the program)");
   // Inspect and repair the player data store without opening a window.
@@ -50,12 +48,8 @@ int main(int argc, char** argv) {
 #endif
   if (auto code = commandLine.Parse(argc, argv)) return *code;
 
-  engine::Settings settings;
+  const engine::Settings& settings = commandLine.settings();
   std::string error;
-  if (!settings.Load(config, &error)) {
-    engine::Log::Error(error);
-    return 2;
-  }
   if (*prefs) {
     using Action = game::PrefsCommandArgs::Action;
     prefsArgs.action = *prefsSet ? Action::Set : *prefsRemove ? Action::Remove : Action::Show;

@@ -10,6 +10,7 @@ CommandLine::CommandLine(CLI::App& app) : app_(app) {
   app_.add_option("--log-level", logLevel_, "Lowest level of log lines shown")
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->capture_default_str();
+  app_.add_option("--config", config_, "Settings file (TOML)");
 }
 
 std::optional<int> CommandLine::Parse(int argc, const char* const* argv) {
@@ -21,6 +22,11 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv) {
   }
   Log::SetMinimumLevel(logLevel_ == "error" ? LogLevel::Error : logLevel_ == "warning" ? LogLevel::Warning
                                                                                        : LogLevel::Info);
+  std::string error;
+  if (!settings_.Load(config_, &error)) {
+    Log::Error(error);
+    return 2;
+  }
   return std::nullopt;
 }
 

@@ -17,12 +17,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 struct Result {
   int code = -1;
@@ -103,7 +98,7 @@ TEST_F(InstalledPrograms, ScreenshotWritesAPicture) {
   const Result r = Run("tarnova", "--screenshot shot.png --map warehouse --size 320",
                        display.empty() ? std::string() : "DISPLAY=" + display);
   EXPECT_EQ(r.code, 0) << r.err;
-  const std::string png = ReadFile(fs::path(cwd_) / "shot.png");
+  const std::string png = ReadFile(cwd_ + "/shot.png");
   ASSERT_GE(png.size(), 8u) << r.err;
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 #endif

@@ -45,6 +45,7 @@ TEST(CommandLine, MalformedValuesExitWithTwoAndSayWhy) {
       {{"--bots", "1.5"}, 2, "from 0 to 31"},
       {{"--log-level", "debug"}, 2, "--log-level"},
       {{"--unknown"}, 2, "--unknown"},
+      {{"--config", "/nonexistent/tarnova.toml"}, 2, "settings file /nonexistent/tarnova.toml does not exist"},
   };
   for (const Case& c : cases) {
     const Parsed r(c.args);
