@@ -6,7 +6,11 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps build test run bench fuzz clean
+.PHONY: deps build test run bench fuzz install clean
+
+# Where `make install` puts the programs (bin/), the content (share/tarnova/)
+# and a sample settings file (share/doc/tarnova/).
+PREFIX ?= /usr/local
 
 deps:
 	@scripts/install-deps
@@ -20,6 +24,9 @@ test: deps
 	cmake -S . -B $(DEBUG_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTARNOVA_SANITIZE=ON -DTARNOVA_BENCH=OFF
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 run: build
 	scripts/run-demo $(RELEASE_DIR)

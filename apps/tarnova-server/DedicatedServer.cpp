@@ -55,9 +55,10 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     engine::Log::Error("bots must be 0 to 31 per team and the difficulty 0 to 3");
     return 1;
   }
+  // 0 lets the system pick a free port (the start line names it).
   const int port = o.port >= 0 ? o.port : settings.GetInt("server.port");
-  if (port < 1 || port > 65535) {
-    engine::Log::Error("the port must be 1 to 65535, not " + std::to_string(port));
+  if (port < 0 || port > 65535) {
+    engine::Log::Error("the port must be 0 to 65535, not " + std::to_string(port));
     return 1;
   }
   std::string address = o.address.empty() ? settings.GetString("server.address") : o.address;
@@ -73,6 +74,11 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
   wo.navigation = true;
   wo.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
   wo.navProgressBar = true;
+  std::string folderError;
+  if (!game::DataFolder::Check(wo.dataDir, true, &folderError)) {
+    engine::Log::Error(folderError);
+    return 2;
+  }
   wo.configure = [&](game::MultiplayerManager& m) {
     m.mapId = o.map;
     m.gameMode = mode;

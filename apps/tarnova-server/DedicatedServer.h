@@ -13,14 +13,14 @@ class Settings;
 namespace server {
 
 struct DedicatedServerOptions {
-  std::string contentDir = "content";
+  std::string contentDir;    // the content folder (engine::ContentRoot finds it)
   std::string map = "warehouse";
   std::string mode = "TDM";  // TDM, FFA or Survival
   int time = 600;            // 600, 1200, 1800 or 9999 seconds
   int blueBots = 0;
   int redBots = 0;
   int difficulty = 1;        // 0..3
-  int port = -1;             // -1: the settings' server.port
+  int port = -1;             // -1: the settings' server.port; 0: any free port
   std::string name;          // "": the settings' server.name
   std::string address;       // "": the settings' server.address, else "localhost"
   std::string dataDir;
@@ -33,7 +33,8 @@ struct DedicatedServerOptions {
 void ApplyMatchSettings(DedicatedServerOptions& options, const engine::Settings& settings,
                         const std::function<bool(const std::string& option)>& isGiven);
 
-// The process exit code: 0 after a clean stop, 1 when the match cannot start.
+// The process exit code: 0 after a clean stop, 1 when the match cannot start,
+// 2 when the data folder is not a folder or cannot be made.
 int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Settings& settings);
 
 // The mode number of a mode name, or -1.

@@ -6,46 +6,51 @@
 #include "apps/tarnova-server/ContentReport.h"
 #include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova-server/HeadlessClients.h"
+#include "engine/core/CommandLine.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/nav/NavMeshCache.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA dedicated server"};
-  std::string config;
-  std::string contentDir = "content";
+  engine::CommandLine commandLine(app);
+  std::string contentOption;
   bool listContent = false;
-  app.add_option("--config", config, "Settings file (TOML)");
-  app.add_option("--content", contentDir, "Content folder")->capture_default_str();
+  app.add_option("--content", contentOption,
+                 "Content folder (default: $TARNOVA_CONTENT, else the one installed with the program)");
   app.add_flag("--list-content", listContent, "Load the content, print what it holds and exit");
   server::DedicatedServerOptions match;
   app.add_option("--map", match.map, "Map id")->capture_default_str();
   app.add_option("--mode", match.mode, "Game mode")->check(CLI::IsMember({"TDM", "FFA", "Survival"}))->capture_default_str();
   app.add_option("--time", match.time, "Seconds per game")->check(CLI::IsMember({600, 1200, 1800, 9999}))->capture_default_str();
-  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 (all bots in FFA)")->check(CLI::Range(0, 31));
-  app.add_option("--red-bots", match.redBots, "Bots on team 1")->check(CLI::Range(0, 31));
-  app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(CLI::Range(0, 3))->capture_default_str();
-  app.add_option("--port", match.port, "UDP port (default: the settings' server.port)")->check(CLI::Range(1, 65535));
+  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 (all bots in FFA)")->check(engine::CommandLine::IntRange(0, 31));
+  app.add_option("--red-bots", match.redBots, "Bots on team 1")->check(engine::CommandLine::IntRange(0, 31));
+  app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(engine::CommandLine::IntRange(0, 3))->capture_default_str();
+  app.add_option("--port", match.port, "UDP port, 0 for any free one (default: the settings' server.port)")
+      ->check(engine::CommandLine::IntRange(0, 65535));
   app.add_option("--name", match.name, "Server name announced to the lobby");
   app.add_option("--address", match.address, "Address announced to the lobby");
   app.add_option("--data-dir", match.dataDir, "Folder of the data files");
-  app.add_option("--seconds", match.seconds, "Stop by itself after this many seconds")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", match.seconds, "Stop by itself after this many seconds")
+      ->check(engine::CommandLine::NonNegative());
   std::string connect;
   int clients = 1;
   app.add_option("--connect", connect, "Run headless players against HOST:PORT instead of a server");
-  app.add_option("--clients", clients, "Number of headless players")->check(CLI::Range(1, 64));
-  CLI11_PARSE(app, argc, argv);
+  app.add_option("--clients", clients, "Number of headless players")->check(engine::CommandLine::IntRange(1, 64));
+  if (auto code = commandLine.Parse(argc, argv)) return *code;
 
-  engine::Settings settings;
+  const engine::Settings& settings = commandLine.settings();
   std::string error;
-  if (!settings.Load(config, &error)) {
+  const auto contentDir = engine::ContentRoot::Find(contentOption, &error);
+  if (!contentDir) {
     engine::Log::Error(error);
     return 2;
   }
-  if (listContent) return server::PrintContentReport(contentDir, std::cout) ? 0 : 1;
+  if (listContent) return server::PrintContentReport(*contentDir, std::cout) ? 0 : 1;
   if (!connect.empty()) {
     server::HeadlessClientOptions headless;
-    headless.contentDir = contentDir;
+    headless.contentDir = *contentDir;
     headless.clients = clients;
     headless.seconds = match.seconds;
     headless.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
     }
     return server::RunHeadlessClients(headless);
   }
-  match.contentDir = contentDir;
+  match.contentDir = *contentDir;
   server::ApplyMatchSettings(match, settings, [&](const std::string& option) { return app.count(option) > 0; });
   return server::RunDedicatedServer(match, settings);
 }

@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "engine/core/CommandLine.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/persistence/PrefsCommand.h"
@@ -12,9 +14,14 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"TARNOVA"};
+  engine::CommandLine commandLine(app);
+  std::string contentOption;
+  app.add_option("--content", contentOption,
+                 "Content folder (default: $TARNOVA_CONTENT, else the one installed with the program)");
   // Inspect and repair the player data store without opening a window.
   game::PrefsCommandArgs prefsArgs;
-  CLI::App* prefs = app.add_subcommand("prefs", "Print the player data store as JSON, or change one key");
+  CLI::App* prefs =
+      app.add_subcommand("prefs", "Print the player data store as JSON, or change one key")->fallthrough();
   prefs->add_option("--data-dir", prefsArgs.dataDir, "Folder of the player data files");
   CLI::App* prefsSet = prefs->add_subcommand("set", "Store one value: set int|float|string KEY VALUE")->fallthrough();
   prefsSet->add_option("kind", prefsArgs.kind)->required()->check(CLI::IsMember({"int", "float", "string"}));
@@ -34,28 +41,36 @@ int main(int argc, char** argv) {
   app.add_option("--at", shotAt, "Camera position x,y,z for --screenshot");
   app.add_option("--look", shotLook, "Camera yaw,pitch in degrees for --screenshot");
   app.add_option("--screen", shot.screen, "Interface screen to draw for --screenshot");
-  app.add_option("--soldiers", shot.soldiers, "Soldier models to stand in view for --screenshot");
-  app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)");
+  app.add_option("--soldiers", shot.soldiers, "Soldier models to stand in view for --screenshot")
+      ->check(engine::CommandLine::IntRange(0, 64));
+  app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)")
+      ->check(engine::CommandLine::IntRange(16, 8192));
 #endif
-  CLI11_PARSE(app, argc, argv);
+  if (auto code = commandLine.Parse(argc, argv)) return *code;
+
+  const engine::Settings& settings = commandLine.settings();
+  std::string error;
   if (*prefs) {
     using Action = game::PrefsCommandArgs::Action;
     prefsArgs.action = *prefsSet ? Action::Set : *prefsRemove ? Action::Remove : Action::Show;
-    engine::Settings settings;
-    std::string settingsError;
-    if (!settings.Load("", &settingsError)) engine::Log::Warning(settingsError);
     return game::PrefsCommand::Run(prefsArgs, &settings, std::cout);
   }
 #ifdef TARNOVA_WITH_CLIENT
   if (!shot.file.empty()) {
     if (!shotAt.empty() && !(shot.at = engine::render::ScreenshotTool::ParseVec3(shotAt))) {
-      engine::Log::Error("tarnova: --at wants x,y,z");
+      engine::Log::Error("tarnova: --at wants x,y,z (three numbers), not '" + shotAt + "'");
       return 2;
     }
     if (!shotLook.empty() && !(shot.look = engine::render::ScreenshotTool::ParseVec2(shotLook))) {
-      engine::Log::Error("tarnova: --look wants yaw,pitch");
+      engine::Log::Error("tarnova: --look wants yaw,pitch (two numbers), not '" + shotLook + "'");
       return 2;
     }
+    const auto contentDir = engine::ContentRoot::Find(contentOption, &error);
+    if (!contentDir) {
+      engine::Log::Error(error);
+      return 2;
+    }
+    shot.contentDir = *contentDir;
     shot.height = shot.width * 9 / 16;
     engine::ui::InterfaceScreens::Register(shot.contentDir);
     return engine::render::ScreenshotTool::Run(shot);

@@ -2,7 +2,9 @@
 
 #include <enet/enet.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::net {
 
@@ -46,9 +48,16 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& address,
     ReleaseEnet();
     return nullptr;
   }
+  errno = 0;
   ENetHost* host = enet_host_create(&addr, static_cast<size_t>(maxPeers), kChannelCount, 0, 0);
   if (!host) {
-    if (error) *error = "could not listen on port " + std::to_string(port);
+    // ENet keeps the failed bind's errno; "in use" is the usual cause.
+    const int why = errno;
+    if (error) {
+      *error = "could not listen on port " + std::to_string(port);
+      if (why == EADDRINUSE) *error += ": the port is already in use";
+      else if (why != 0) *error += std::string(": ") + std::strerror(why);
+    }
     ReleaseEnet();
     return nullptr;
   }

@@ -15,6 +15,11 @@ class DataFolder {
   // The first of: the command-line folder, the "data.dir" setting, the user default.
   static std::string Resolve(const std::string& commandLine, const engine::Settings* settings);
   static std::string UserDefault();
+  // Whether folder can hold the data files: it is a folder, or it does not
+  // exist yet and can be made (create: it is made now; otherwise nothing is
+  // written and the nearest existing parent must be a folder). False with
+  // *error saying why.
+  static bool Check(const std::string& folder, bool create, std::string* error);
 };
 
 }  // namespace game

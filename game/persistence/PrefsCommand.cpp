@@ -132,6 +132,12 @@ Json PrefsCommand::ToJson(const PlayerPrefsData& d) {
 
 int PrefsCommand::Run(const PrefsCommandArgs& args, const engine::Settings* settings, std::ostream& out) {
   const std::string folder = DataFolder::Resolve(args.dataDir, settings);
+  // Showing writes nothing, so it only checks that the folder could be used.
+  std::string folderError;
+  if (!DataFolder::Check(folder, args.action != PrefsCommandArgs::Action::Show, &folderError)) {
+    engine::Log::Error("prefs: " + folderError);
+    return 2;
+  }
   engine::World world({.name = "prefs"});
   MyPlayerPrefs* prefs = nullptr;
   {

@@ -26,7 +26,8 @@ struct PrefsCommandArgs {
 class PrefsCommand {
  public:
   // Exit codes: 0 done, 1 the store's files exist but none could be read,
-  // 2 a bad argument or a failed write.
+  // 2 a bad argument (a data folder that is not a folder or cannot be made
+  // counts as one) or a failed write.
   static int Run(const PrefsCommandArgs& args, const engine::Settings* settings, std::ostream& out);
   // The six dictionaries under their record names, entries in store order.
   static nlohmann::ordered_json ToJson(const PlayerPrefsData& data);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +21,13 @@ std::string SharedFixturesDir() {
   const fs::path candidate = fs::path(SourceDir()).parent_path() / "shared" / "fixtures";
   std::error_code ec;
   return fs::is_directory(candidate, ec) ? candidate.string() : std::string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 namespace {

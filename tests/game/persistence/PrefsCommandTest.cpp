@@ -1,6 +1,7 @@
 // `tarnova prefs`: the JSON view and changes through the store.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -97,6 +98,18 @@ TEST(PrefsCommand, DataFolderComesFromTheOptionThenTheSetting) {
   EXPECT_EQ(PrefsCommand::Run(args, &settings, out), 0);
   EXPECT_TRUE(std::filesystem::exists(args.dataDir + "/myPlayerPrefs.sav"));
   EXPECT_TRUE(out.str().empty()) << "changes print nothing on standard output";
+}
+
+TEST(PrefsCommand, ADataFolderThatIsAFileIsAnErrorForEveryAction) {
+  const std::string dir = testsupport::MakeTempDir("prefs-file");
+  const std::string file = dir + "/not-a-folder";
+  std::ofstream(file) << "x";
+  for (Action action : {Action::Show, Action::Set}) {
+    const Invocation run(file, action, "int", "k", "1");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.str().empty()) << "no empty store is printed";
+    EXPECT_TRUE(run.log.Contains(engine::LogLevel::Error, "prefs: data folder " + file + " exists but is not a folder"));
+  }
 }
 
 }  // namespace
