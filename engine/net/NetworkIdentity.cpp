@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetServer.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkManager.h"
@@ -23,6 +24,7 @@ void NetworkIdentity::Bind(NetworkManager& manager) {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     behaviours_[i]->identity_ = this;
     behaviours_[i]->index_ = static_cast<int>(i);
+    NetProtocol::CheckDeclared(typeid(*behaviours_[i]));
   }
   transform_ = gameObject().GetComponent<NetworkTransform>();
 }
