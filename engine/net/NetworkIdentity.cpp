@@ -22,9 +22,10 @@ void NetworkIdentity::Bind(NetworkManager& manager) {
     behaviours_.resize(kMaxBehavioursPerObject);
   }
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    behaviours_[i]->identity_ = this;
-    behaviours_[i]->index_ = static_cast<int>(i);
-    NetProtocol::CheckDeclared(typeid(*behaviours_[i]));
+    NetworkBehaviour& b = *behaviours_[i];
+    b.identity_ = this;
+    b.index_ = static_cast<int>(i);
+    NetProtocol::CheckDeclared(typeid(b));
   }
   transform_ = gameObject().GetComponent<NetworkTransform>();
 }
