@@ -36,20 +36,33 @@ void NetProtocol::CheckDeclared(const std::type_info& type) {
 }
 
 std::string NetProtocol::Describe(const NetworkBehaviour& b) {
-  std::string out = NetClassName(typeid(b)) + "\n";
+  // Built by appending only (GCC 12 misreads prefix concatenations at -O3).
+  std::string out = NetClassName(typeid(b));
+  out += '\n';
   for (std::size_t l = 0; l < b.levels_.size(); ++l) {
+    const auto first = static_cast<std::size_t>(b.levels_[l].first);
     const std::size_t end = l + 1 < b.levels_.size() ? static_cast<std::size_t>(b.levels_[l + 1].first) : b.fields_.size();
-    out += "fields " + NetClassName(*b.levels_[l].type) + ":";
-    for (std::size_t i = static_cast<std::size_t>(b.levels_[l].first); i < end; ++i)
-      out += (i == static_cast<std::size_t>(b.levels_[l].first) ? "" : ",") + b.fields_[i]->typeName();
-    out += "\n";
+    out += "fields ";
+    out += NetClassName(*b.levels_[l].type);
+    out += ':';
+    for (std::size_t i = first; i < end; ++i) {
+      if (i != first) out += ',';
+      out += b.fields_[i]->typeName();
+    }
+    out += '\n';
   }
   // Call ids are hashes, so declaration order is not on the wire.
   std::vector<std::string> calls;
-  for (const RemoteCallBase* c : b.calls_)
-    calls.push_back((c->kind() == CallKind::Command ? "command " : "rpc ") + c->signature());
+  for (const RemoteCallBase* c : b.calls_) {
+    std::string line = c->kind() == CallKind::Command ? "command " : "rpc ";
+    line += c->signature();
+    calls.push_back(std::move(line));
+  }
   std::sort(calls.begin(), calls.end());
-  for (const std::string& c : calls) out += c + "\n";
+  for (const std::string& c : calls) {
+    out += c;
+    out += '\n';
+  }
   return out;
 }
 
@@ -64,7 +77,9 @@ std::vector<std::string> NetProtocol::Descriptions() {
 }
 
 std::uint32_t NetProtocol::Fingerprint() {
-  std::string text = "wire " + std::to_string(kProtocolVersion) + "\n";
+  std::string text = "wire ";
+  text += std::to_string(kProtocolVersion);
+  text += '\n';
   for (const std::string& d : Descriptions()) text += d;
   return Fnv1a32(text);
 }
