@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/CallHeader.h"
 #include "engine/net/NetworkBehaviour.h"
+#include "engine/net/PacketReader.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkTransform.h"
@@ -60,7 +62,7 @@ void NetClient::Receive() {
         state_ = State::Handshaking;
         NetWriter& w = reliable_.Begin(MsgType::Hello);
         w.WriteU32(kProtocolMagic);
-        w.WriteU32(manager_.protocolVersion);
+        w.WriteU32(manager_.protocolFingerprint());
         reliable_.End();
         reliable_.Flush(*transport_, server_, Channel::Reliable);
         transport_->Flush();
@@ -86,14 +88,12 @@ void NetClient::Receive() {
 }
 
 bool NetClient::HandlePacket(const std::uint8_t* data, std::size_t size) {
-  NetReader packet(data, size);
+  PacketReader packet(data, size);
   int messages = 0;
-  while (packet.remaining() > 0 && state_ != State::Closed) {
+  MsgType type;
+  NetReader body;
+  while (state_ != State::Closed && packet.Next(type, body)) {
     if (++messages > kMaxMessagesPerFrame * 4) return false;
-    const std::uint16_t length = packet.ReadU16();
-    NetReader body = packet.ReadSub(length);
-    const auto type = static_cast<MsgType>(body.ReadU8());
-    if (!packet.ok() || !body.ok()) return false;
     if (!HandleMessage(type, body)) return false;
   }
   return packet.ok();
@@ -140,12 +140,12 @@ bool NetClient::HandleMessage(MsgType type, NetReader& r) {
     case MsgType::Ping: {
       const double sent = r.ReadF64();
       if (!r.AtEnd()) return false;
-      NetWriter w;
-      w.WriteU16(17);
-      w.WriteU8(static_cast<std::uint8_t>(MsgType::Pong));
+      PacketWriter p;
+      NetWriter& w = p.Begin(MsgType::Pong);
       w.WriteF64(sent);
       w.WriteF64(now());
-      transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+      p.End();
+      p.Flush(*transport_, server_, Channel::Unreliable);
       return true;
     }
     case MsgType::Pong: {
@@ -183,8 +183,7 @@ bool NetClient::HandleSpawn(NetReader& r) {
     return false;
   std::vector<NetReader> states;
   for (int i = 0; i < count; ++i) {
-    const std::uint16_t length = r.ReadU16();
-    states.push_back(r.ReadSub(length));
+    states.push_back(r.ReadFramed());
   }
   if (!r.AtEnd()) return false;
   if (Find(id)) {
@@ -259,8 +258,7 @@ bool NetClient::HandleOwner(NetReader& r) {
 bool NetClient::HandleState(NetReader& r) {
   const NetId id = r.ReadU32();
   const std::uint8_t index = r.ReadU8();
-  const std::uint16_t length = r.ReadU16();
-  NetReader delta = r.ReadSub(length);
+  NetReader delta = r.ReadFramed();
   if (!r.AtEnd()) return false;
   NetworkIdentity* identity = Find(id);
   if (!identity) {
@@ -272,19 +270,16 @@ bool NetClient::HandleState(NetReader& r) {
 }
 
 bool NetClient::HandleCall(NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  const std::uint32_t callId = r.ReadU32();
-  if (!r.ok()) return false;
-  NetworkIdentity* identity = Find(id);
+  CallHeader h;
+  if (!CallHeader::Read(r, h)) return false;
+  NetworkIdentity* identity = Find(h.object);
   if (!identity) {
-    Log::Warning("call on unknown object " + std::to_string(id) + "; ignored");
+    Log::Warning("call on unknown object " + std::to_string(h.object) + "; ignored");
     return true;
   }
-  RemoteCallBase* call =
-      index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
+  RemoteCallBase* call = h.Find(*identity);
   if (!call) {
-    Log::Warning("unknown call " + std::to_string(callId) + " on object " + std::to_string(id) + "; ignored");
+    Log::Warning("unknown call " + std::to_string(h.call) + " on object " + std::to_string(h.object) + "; ignored");
     return true;
   }
   if (call->kind() == CallKind::Command) {
@@ -343,11 +338,7 @@ void NetClient::SendCall(NetworkIdentity& identity, int behaviour, std::uint32_t
     Log::Warning("not connected to a server; command not sent");
     return;
   }
-  NetWriter& w = reliable_.Begin(MsgType::Call);
-  w.WriteU32(identity.netId_);
-  w.WriteU8(static_cast<std::uint8_t>(behaviour));
-  w.WriteU32(callId);
-  w.WriteBytes(args.data(), args.size());
+  CallHeader{identity.netId_, static_cast<std::uint8_t>(behaviour), callId}.Write(reliable_.Begin(MsgType::Call), args);
   reliable_.End();
 }
 
@@ -371,19 +362,17 @@ void NetClient::SendOwnedTransforms() {
   if (manager_.transformSendRate <= 0 || t + 1e-9 < nextTransformSend_) return;
   const double interval = 1.0 / manager_.transformSendRate;
   nextTransformSend_ = std::max(nextTransformSend_ + interval, t + interval * 0.5);
-  NetWriter w;
+  PacketWriter p;
   for (auto& [id, identity] : objects_) {
     NetworkTransform* nt = identity->networkTransform();
     if (!nt || !nt->clientAuthority || !identity->hasAuthority_ || !nt->DueForSend(t)) continue;
     TransformSample s = nt->Capture();
     s.id = id;
-    w.Clear();
-    w.WriteU16(0);
-    w.WriteU8(static_cast<std::uint8_t>(MsgType::OwnerTransform));
+    NetWriter& w = p.Begin(MsgType::OwnerTransform);
     w.WriteU16(++nt->ownerSequence_);
     TransformCodec::Write(w, s);
-    w.PatchU16(0, static_cast<std::uint16_t>(w.size() - 2));
-    transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+    p.End();
+    p.Flush(*transport_, server_, Channel::Unreliable);
   }
 }
 
@@ -391,11 +380,10 @@ void NetClient::SendPing() {
   const double t = now();
   if (t < nextPing_) return;
   nextPing_ = t + (rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
-  NetWriter w;
-  w.WriteU16(9);
-  w.WriteU8(static_cast<std::uint8_t>(MsgType::Ping));
-  w.WriteF64(t);
-  transport_->Send(server_, Channel::Unreliable, w.data(), w.size());
+  PacketWriter p;
+  p.Begin(MsgType::Ping).WriteF64(t);
+  p.End();
+  p.Flush(*transport_, server_, Channel::Unreliable);
 }
 
 void NetClient::Shutdown() {

@@ -36,6 +36,9 @@ class NetReader {
 
   // The next `size` bytes as a reader of their own; this reader moves past them.
   NetReader ReadSub(std::size_t size);
+  // A u16 length, then that many bytes as a reader of their own (the mirror
+  // of NetWriter::BeginLength/EndLength).
+  NetReader ReadFramed() { return ReadSub(ReadU16()); }
 
   bool ok() const { return ok_; }
   void Fail() { ok_ = false; }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/CallHeader.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
@@ -285,12 +286,10 @@ void NetServer::WriteStates(NetworkIdentity& identity, NetWriter& out) {
   const auto& behaviours = identity.behaviours();
   out.WriteU8(static_cast<std::uint8_t>(behaviours.size()));
   for (NetworkBehaviour* b : behaviours) {
-    const std::size_t at = out.size();
-    out.WriteU16(0);
+    const std::size_t at = out.BeginLength();
     b->WriteFullState(out);
-    const std::size_t length = out.size() - at - 2;
-    if (length > kMaxMessageBytes) Log::Error("state of '" + identity.gameObject().name() + "' is too large");
-    out.PatchU16(at, static_cast<std::uint16_t>(std::min<std::size_t>(length, kMaxMessageBytes)));
+    // The spawn message is then too long as well and is not sent.
+    if (!out.EndLength(at)) Log::Error("state of '" + identity.gameObject().name() + "' is too large");
   }
 }
 
@@ -341,22 +340,16 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
   // server had them when it made the call (a respawn reads the new gun).
   for (NetworkBehaviour* b : identity.behaviours())
     if (b->dirtyMask() != 0) SendDelta(identity.netId_, *b, now());
+  const CallHeader header{identity.netId_, static_cast<std::uint8_t>(behaviour), callId};
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
       NetWriter body;
-      body.WriteU32(identity.netId_);
-      body.WriteU8(static_cast<std::uint8_t>(behaviour));
-      body.WriteU32(callId);
-      body.WriteBytes(args.data(), args.size());
+      header.Write(body, args);
       localCalls_.push_back(body.bytes());
       continue;
     }
-    NetWriter& w = c->reliable_.Begin(MsgType::Call);
-    w.WriteU32(identity.netId_);
-    w.WriteU8(static_cast<std::uint8_t>(behaviour));
-    w.WriteU32(callId);
-    w.WriteBytes(args.data(), args.size());
+    header.Write(c->reliable_.Begin(MsgType::Call), args);
     c->reliable_.End();
   }
 }
@@ -364,13 +357,8 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
 void NetServer::QueueLocalCommand(NetworkIdentity& identity, int behaviour, std::uint32_t callId,
                                   const NetWriter& args) {
   PacketWriter p;
-  NetWriter& w = p.Begin(MsgType::Call);
-  w.WriteU32(identity.netId_);
-  w.WriteU8(static_cast<std::uint8_t>(behaviour));
-  w.WriteU32(callId);
-  w.WriteBytes(args.data(), args.size());
-  p.End();
-  localCommands_.push_back(p.buffer().bytes());
+  CallHeader{identity.netId_, static_cast<std::uint8_t>(behaviour), callId}.Write(p.Begin(MsgType::Call), args);
+  if (p.End()) localCommands_.push_back(p.buffer().bytes());
 }
 
 // ---------------------------------------------------------------- sending
@@ -418,8 +406,9 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
     NetWriter& w = c->reliable_.Begin(MsgType::State);
     w.WriteU32(id);
     w.WriteU8(static_cast<std::uint8_t>(b.behaviourIndex()));
-    w.WriteU16(static_cast<std::uint16_t>(scratch_.size()));
+    const std::size_t at = w.BeginLength();
     w.WriteBytes(scratch_.data(), scratch_.size());
+    w.EndLength(at);  // a delta too long for its length is too long for its message
     c->reliable_.End();
   }
 }
@@ -444,7 +433,7 @@ void NetServer::SendTransforms() {
   }
   if (due.empty()) return;
 
-  NetWriter packet;
+  PacketWriter packet;
   for (auto& [cid, c] : connections_) {
     if (c->local_ || !c->ready_) continue;
     std::size_t i = 0;
@@ -453,13 +442,11 @@ void NetServer::SendTransforms() {
       for (; i < due.size() && batch.size() < kMaxTransformsPerPacket; ++i)
         if (due[i].skip != c->id_) batch.push_back(&due[i].sample);
       if (batch.empty()) break;
-      packet.Clear();
-      packet.WriteU16(0);
-      packet.WriteU8(static_cast<std::uint8_t>(MsgType::Transforms));
-      packet.WriteF64(t);
-      packet.WriteVarU32(static_cast<std::uint32_t>(batch.size()));
-      for (const TransformSample* s : batch) TransformCodec::Write(packet, *s);
-      packet.PatchU16(0, static_cast<std::uint16_t>(packet.size() - 2));
+      NetWriter& w = packet.Begin(MsgType::Transforms);
+      w.WriteF64(t);
+      w.WriteVarU32(static_cast<std::uint32_t>(batch.size()));
+      for (const TransformSample* s : batch) TransformCodec::Write(w, *s);
+      packet.End();
       SendUnreliable(*c, packet);
     }
   }
@@ -470,16 +457,19 @@ void NetServer::SendPings() {
   for (auto& [id, c] : connections_) {
     if (c->local_ || !c->authenticated_ || t < c->nextPing_) continue;
     c->nextPing_ = t + (c->rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
-    NetWriter w;
-    w.WriteU16(9);
-    w.WriteU8(static_cast<std::uint8_t>(MsgType::Ping));
-    w.WriteF64(t);
-    SendUnreliable(*c, w);
+    PacketWriter p;
+    p.Begin(MsgType::Ping).WriteF64(t);
+    p.End();
+    SendUnreliable(*c, p);
   }
 }
 
-void NetServer::SendUnreliable(NetworkConnection& c, const NetWriter& packet) {
-  if (transport_ && !c.local_) transport_->Send(c.peer_, Channel::Unreliable, packet.data(), packet.size());
+void NetServer::SendUnreliable(NetworkConnection& c, PacketWriter& packet) {
+  if (transport_ && !c.local_) {
+    packet.Flush(*transport_, c.peer_, Channel::Unreliable);
+  } else {
+    packet.Clear();
+  }
 }
 
 void NetServer::Shutdown() {

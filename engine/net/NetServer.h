@@ -12,6 +12,7 @@
 #include "engine/net/NetTypes.h"
 #include "engine/net/NetWriter.h"
 #include "engine/net/NetworkConnection.h"
+#include "engine/net/PacketWriter.h"
 #include "engine/net/Protocol.h"
 #include "engine/net/ServerMessageHandler.h"
 #include "engine/net/Transport.h"
@@ -73,7 +74,8 @@ class NetServer {
   void SendDelta(NetId id, NetworkBehaviour& behaviour, double t);
   void SendTransforms();
   void SendPings();
-  void SendUnreliable(NetworkConnection& c, const NetWriter& packet);
+  // Sends the collected messages as one unreliable packet (and clears them).
+  void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
   double now() const;
 
   NetworkManager& manager_;

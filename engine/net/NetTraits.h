@@ -5,6 +5,8 @@
 //   text         varint byte length, then UTF-8 (at most kMaxTextBytes)
 //   Vec2/Vec3    2 or 3 float32
 //   list of text varint count (at most kMaxListEntries), then each text
+//   closed sets  int32; a value outside the set makes the message malformed:
+//                an enum declared with NetEnum, or BoundedInt<Lo, Hi>
 //   T* (a component of a networked object) and GameObject*: the object's
 //                uint32 network id, 0 for none; the receiver resolves it to
 //                its own copy, or nullptr when it has none.
@@ -12,6 +14,7 @@
 // A type without a NetTraits specialisation does not compile as a field or
 // an argument.
 #include <cstdint>
+#include <concepts>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -132,11 +135,88 @@ struct NetTraits<std::vector<std::string>> : PlainTraits<std::vector<std::string
   }
 };
 
+// A closed set of values: an enum whose values run from `first` to `last`
+// without gaps, declared next to the code that sends it:
+//
+//   template <> struct engine::net::NetEnum<Perk> {
+//     static constexpr Perk first = Perk::None, last = Perk::Martyrdom;
+//   };
+//
+// The set's bounds take part in the signature name, so widening it changes
+// the protocol fingerprint.
+template <class E>
+struct NetEnum;
+
+template <class E>
+concept DeclaredNetEnum = std::is_enum_v<E> && requires {
+  { NetEnum<E>::first } -> std::convertible_to<E>;
+  { NetEnum<E>::last } -> std::convertible_to<E>;
+};
+
+// Whether an int32 is a value of the declared enum E.
+template <DeclaredNetEnum E>
+constexpr bool InNetEnum(std::int32_t v) {
+  return v >= static_cast<std::int32_t>(NetEnum<E>::first) && v <= static_cast<std::int32_t>(NetEnum<E>::last);
+}
+
+template <DeclaredNetEnum E>
+struct NetTraits<E> : PlainTraits<E> {
+  static_assert(std::is_same_v<std::underlying_type_t<E>, std::int32_t>, "closed-set enums travel as int32");
+  static std::string Name() {
+    return NetClassName(typeid(E)) + "[" + std::to_string(static_cast<std::int32_t>(NetEnum<E>::first)) + ".." +
+           std::to_string(static_cast<std::int32_t>(NetEnum<E>::last)) + "]";
+  }
+  static void Write(NetWriter& w, E v) { w.WriteI32(static_cast<std::int32_t>(v)); }
+  static E Read(NetReader& r) {
+    const std::int32_t v = r.ReadI32();
+    if (!InNetEnum<E>(v)) {
+      r.Fail();
+      return NetEnum<E>::first;
+    }
+    return static_cast<E>(v);
+  }
+};
+
+// An int32 with a closed range [Lo, Hi] (a loadout slot number). It reads
+// and converts like a plain int32.
+template <std::int32_t Lo, std::int32_t Hi>
+struct BoundedInt {
+  static_assert(Lo <= Hi);
+  std::int32_t value = Lo;
+  constexpr BoundedInt() = default;
+  constexpr BoundedInt(std::int32_t v) : value(v) {}  // NOLINT: converts like the int it is
+  constexpr operator std::int32_t() const { return value; }  // NOLINT
+  static constexpr bool Contains(std::int32_t v) { return v >= Lo && v <= Hi; }
+};
+
+template <std::int32_t Lo, std::int32_t Hi>
+struct NetTraits<BoundedInt<Lo, Hi>> : PlainTraits<BoundedInt<Lo, Hi>> {
+  static std::string Name() { return "int32[" + std::to_string(Lo) + ".." + std::to_string(Hi) + "]"; }
+  static void Write(NetWriter& w, BoundedInt<Lo, Hi> v) { w.WriteI32(v.value); }
+  static BoundedInt<Lo, Hi> Read(NetReader& r) {
+    const std::int32_t v = r.ReadI32();
+    if (!BoundedInt<Lo, Hi>::Contains(v)) {
+      r.Fail();
+      return {};
+    }
+    return {v};
+  }
+};
+
+// The signature name of a reference to T, "ref<game::TankController>". It
+// names T through a pointer type, so T may still be incomplete.
+template <class T>
+std::string RefName() {
+  std::string pointer = NetClassName(typeid(T*));
+  if (!pointer.empty() && pointer.back() == '*') pointer.pop_back();
+  return "ref<" + pointer + ">";
+}
+
 // References travel as network ids and resolve on the receiver.
 template <class T>
 struct NetTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   using Wire = NetId;
-  static std::string Name() { return "ref<" + NetClassName(typeid(T)) + ">"; }
+  static std::string Name() { return RefName<T>(); }
   static void Write(NetWriter& w, const T* p) { w.WriteU32(NetIdOf(p ? &p->gameObject() : nullptr)); }
   static NetId Read(NetReader& r) { return r.ReadU32(); }
   static T* Resolve(const NetworkManager* m, NetId id) {

@@ -23,7 +23,9 @@ enum class Channel : std::uint8_t {
 };
 inline constexpr int kChannelCount = 2;
 
-// Raised on any change to the wire format; a peer of another version is refused.
+// Revision of the wire format itself (framing, message layouts, value
+// encodings): raise it on any such change. It is part of the protocol
+// fingerprint, which also covers every field table and call signature.
 inline constexpr std::uint32_t kProtocolVersion = 1;
 inline constexpr std::uint32_t kProtocolMagic = 0x564E5254;  // "TRNV"
 

@@ -74,10 +74,25 @@ void NetWriter::WriteBits(std::uint32_t value, int count) {
   }
 }
 
-void NetWriter::PatchU16(std::size_t offset, std::uint16_t v) {
-  if (offset + 2 > buf_.size()) return;
-  buf_[offset] = static_cast<std::uint8_t>(v);
-  buf_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+void NetWriter::Truncate(std::size_t size) {
+  if (size < buf_.size()) buf_.resize(size);
+  bitsUsed_ = 0;
+}
+
+std::size_t NetWriter::BeginLength() {
+  const std::size_t at = buf_.size();
+  WriteU16(0);
+  return at;
+}
+
+bool NetWriter::EndLength(std::size_t at) {
+  if (at + 2 > buf_.size()) return false;
+  const std::size_t length = buf_.size() - at - 2;
+  const bool fits = length <= 0xFFFF;
+  const auto v = static_cast<std::uint16_t>(fits ? length : 0xFFFF);
+  buf_[at] = static_cast<std::uint8_t>(v);
+  buf_[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  return fits;
 }
 
 }  // namespace engine::net

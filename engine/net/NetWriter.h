@@ -31,8 +31,15 @@ class NetWriter {
   void WriteBits(std::uint32_t value, int count);
   void AlignToByte() { bitsUsed_ = 0; }
 
-  // Overwrites two bytes written earlier (a length reserved before a body).
-  void PatchU16(std::size_t offset, std::uint16_t v);
+  // A u16 length before a body: BeginLength reserves it and returns where
+  // it is, EndLength writes the length of what followed. False when the
+  // body is longer than a u16 can say (the length then reads 0xFFFF, which
+  // no receiver accepts as this body).
+  std::size_t BeginLength();
+  bool EndLength(std::size_t at);
+
+  // Drops everything written after the first `size` bytes.
+  void Truncate(std::size_t size);
 
   const std::uint8_t* data() const { return buf_.data(); }
   std::size_t size() const { return buf_.size(); }

@@ -34,11 +34,10 @@ void NetworkBehaviour::RegisterField(SyncVarBase* field, const std::type_info& l
                            "}; bits count up from 0 in declaration order, base class first");
   if (fields_.size() >= static_cast<std::size_t>(kMaxSyncFields))
     throw std::logic_error(cls + ": more than 64 synchronised fields");
-  const std::type_index type(level);
-  if (levels_.empty() || levels_.back().type != type) {
+  if (levels_.empty() || *levels_.back().type != level) {
     for (const Level& l : levels_)
-      if (l.type == type) throw std::logic_error(cls + ": synchronised fields of one class must be contiguous");
-    levels_.push_back({type, static_cast<int>(fields_.size())});
+      if (*l.type == level) throw std::logic_error(cls + ": synchronised fields of one class must be contiguous");
+    levels_.push_back({&level, static_cast<int>(fields_.size())});
   }
   fields_.push_back(field);
 }

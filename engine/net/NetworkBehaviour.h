@@ -91,9 +91,10 @@ class NetworkBehaviour : public Component {
   friend class RemoteCallBase;
   friend class NetworkIdentity;
   friend class NetServer;
+  friend class NetProtocol;
 
   struct Level {
-    std::type_index type;
+    const std::type_info* type;
     int first;  // index of its first field
   };
   void RegisterField(SyncVarBase* field, const std::type_info& level, int bit);

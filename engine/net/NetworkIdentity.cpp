@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetServer.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkManager.h"
@@ -21,8 +22,10 @@ void NetworkIdentity::Bind(NetworkManager& manager) {
     behaviours_.resize(kMaxBehavioursPerObject);
   }
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    behaviours_[i]->identity_ = this;
-    behaviours_[i]->index_ = static_cast<int>(i);
+    NetworkBehaviour& b = *behaviours_[i];
+    b.identity_ = this;
+    b.index_ = static_cast<int>(i);
+    NetProtocol::CheckDeclared(typeid(b));
   }
   transform_ = gameObject().GetComponent<NetworkTransform>();
 }

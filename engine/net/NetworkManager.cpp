@@ -6,6 +6,7 @@
 #include "engine/net/EnetTransport.h"
 #include "engine/net/MemoryNetwork.h"
 #include "engine/net/NetClient.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetServer.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/SignatureHash.h"
@@ -57,6 +58,7 @@ bool NetworkManager::StartServer() {
     return false;
   }
   lastError_.clear();
+  fingerprint_ = NetProtocol::Fingerprint();
   if (loadScene) loadScene(world());
   auto transport = Listen();
   if (!transport) {
@@ -64,7 +66,8 @@ bool NetworkManager::StartServer() {
     return false;
   }
   server_ = std::make_unique<NetServer>(*this, std::move(transport));
-  Log::Info("server listening on port " + std::to_string(boundPort()));
+  Log::Info("server listening on port " + std::to_string(boundPort()) + " (network protocol " +
+            NetProtocol::FingerprintText(fingerprint_) + ")");
   OnStartServer();
   return true;
 }
@@ -83,6 +86,7 @@ bool NetworkManager::StartClient() {
     return false;
   }
   lastError_.clear();
+  fingerprint_ = NetProtocol::Fingerprint();
   if (loadScene) loadScene(world());
   auto transport = Connect();
   if (!transport) {

@@ -23,8 +23,9 @@
 // client and calls to it travel the same way, a frame later, without
 // sockets; the host's client sees the server's objects themselves.
 //
-// Handshake: the client sends the protocol version; a server of another
-// version refuses with a message (OnClientRefused, lastError()). Peers that
+// Handshake: the client sends its protocol fingerprint (NetProtocol.h); a
+// server with another one refuses with a message (OnClientRefused,
+// lastError()). Peers that
 // send malformed messages are disconnected; unknown objects or calls and
 // commands without authority are logged and ignored.
 #include <cstdint>
@@ -68,8 +69,6 @@ class NetworkManager : public Component, public WorldSystem {
   // Builds the match scene; StartHost, StartServer and StartClient call it
   // before the network starts, so the scene's objects exist on every machine.
   std::function<void(World&)> loadScene;
-  // Protocol version this endpoint speaks (tests change it to check refusal).
-  std::uint32_t protocolVersion = kProtocolVersion;
   // Use an in-memory network instead of UDP (tests, benchmarks); nullptr = UDP.
   void UseMemoryNetwork(MemoryNetwork* network) { memory_ = network; }
 
@@ -90,6 +89,9 @@ class NetworkManager : public Component, public WorldSystem {
   bool isClientConnected() const;
   // The port a server listens on.
   std::uint16_t boundPort() const;
+  // The protocol this endpoint speaks (NetProtocol::Fingerprint), fixed at
+  // the last start; a peer with another one is refused at the handshake.
+  std::uint32_t protocolFingerprint() const { return fingerprint_; }
   // Why the last start or connection failed or was refused ("" if none).
   const std::string& lastError() const { return lastError_; }
 
@@ -170,6 +172,7 @@ class NetworkManager : public Component, public WorldSystem {
   bool localClientPending_ = false;
   bool stoppingClient_ = false;
   std::string lastError_;
+  std::uint32_t fingerprint_ = 0;
   struct Template {
     std::string name;
     Factory factory;

@@ -7,23 +7,19 @@
 namespace engine::net {
 
 NetWriter& PacketWriter::Begin(MsgType type) {
-  start_ = buf_.size();
-  buf_.WriteU16(0);
+  start_ = buf_.BeginLength();
   buf_.WriteU8(static_cast<std::uint8_t>(type));
   return buf_;
 }
 
-void PacketWriter::End() {
+bool PacketWriter::End() {
   const std::size_t body = buf_.size() - start_ - 2;
-  if (body > kMaxMessageBytes) {
+  if (body > kMaxMessageBytes || !buf_.EndLength(start_)) {
     Log::Error("network message of " + std::to_string(body) + " bytes is too long; not sent");
-    // Roll back to the start of the message.
-    NetWriter kept;
-    kept.WriteBytes(buf_.data(), start_);
-    buf_ = std::move(kept);
-    return;
+    buf_.Truncate(start_);
+    return false;
   }
-  buf_.PatchU16(start_, static_cast<std::uint16_t>(body));
+  return true;
 }
 
 void PacketWriter::Flush(Transport& transport, PeerId peer, Channel channel) {

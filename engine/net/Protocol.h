@@ -1,6 +1,9 @@
 #pragma once
-// Message types. A packet is a run of framed messages:
+// Message types. A packet is a run of framed messages (PacketWriter writes
+// them, PacketReader reads them):
 //   u16 length of the body, then the body: u8 type, then the fields below.
+// A "u16 length +" part is framed by NetWriter::BeginLength/EndLength and
+// read by NetReader::ReadFramed; a call's head is CallHeader.
 // Transforms and OwnerTransform travel alone on the unreliable channel,
 // everything else on the reliable one.
 #include <cstdint>
@@ -8,7 +11,7 @@
 namespace engine::net {
 
 enum class MsgType : std::uint8_t {
-  Hello = 1,           // c->s: u32 magic, u32 protocol version
+  Hello = 1,           // c->s: u32 magic, u32 protocol fingerprint (NetProtocol)
   Welcome = 2,         // s->c: u32 connection id, f64 server time
   Refuse = 3,          // s->c: text reason (the client shows it)
   Ready = 4,           // c->s: send me every object and my player
@@ -17,7 +20,7 @@ enum class MsgType : std::uint8_t {
   Destroy = 6,         // s->c: u32 id
   Owner = 7,           // s->c: u32 id, u8 flags
   State = 8,           // s->c: u32 id, u8 behaviour, u16 length + delta
-  Call = 9,            // both: u32 id, u8 behaviour, u32 call id, arguments to the end
+  Call = 9,            // both: CallHeader (u32 id, u8 behaviour, u32 call id), arguments to the end
   Transforms = 10,     // s->c: f64 server time, varint count, packed entries (TransformCodec)
   OwnerTransform = 11, // c->s: u16 sequence, one packed entry
   Ping = 12,           // both: f64 sender time

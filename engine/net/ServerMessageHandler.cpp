@@ -4,7 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/net/CallHeader.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetServer.h"
+#include "engine/net/PacketReader.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
@@ -38,16 +41,14 @@ void ServerMessageHandler::Warn(NetworkConnection& c, const std::string& text) {
 }
 
 bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size) {
-  NetReader packet(data, size);
+  PacketReader packet(data, size);
   packet.SetRejectNonFinite(true);
-  while (packet.remaining() > 0) {
+  MsgType type;
+  NetReader body;
+  while (packet.Next(type, body)) {
     NetworkConnection* c = server_.connection(id);
     if (!c) return true;
     if (++c->messagesThisFrame_ > kMaxMessagesPerFrame) return false;
-    const std::uint16_t length = packet.ReadU16();
-    NetReader body = packet.ReadSub(length);
-    const auto type = static_cast<MsgType>(body.ReadU8());
-    if (!packet.ok() || !body.ok()) return false;
     if (!HandleMessage(*c, type, body)) return false;
     if (server_.IsClosing(id)) return true;
   }
@@ -71,12 +72,12 @@ bool ServerMessageHandler::HandleMessage(NetworkConnection& c, MsgType type, Net
       const double sent = r.ReadF64();
       if (!r.AtEnd()) return false;
       if (c.local_) return true;
-      NetWriter w;
-      w.WriteU16(17);
-      w.WriteU8(static_cast<std::uint8_t>(MsgType::Pong));
+      PacketWriter p;
+      NetWriter& w = p.Begin(MsgType::Pong);
       w.WriteF64(sent);
       w.WriteF64(server_.now());
-      server_.SendUnreliable(c, w);
+      p.End();
+      server_.SendUnreliable(c, p);
       return true;
     }
     case MsgType::Pong: {
@@ -93,11 +94,12 @@ bool ServerMessageHandler::HandleMessage(NetworkConnection& c, MsgType type, Net
 
 bool ServerMessageHandler::HandleHello(NetworkConnection& c, NetReader& r) {
   const std::uint32_t magic = r.ReadU32();
-  const std::uint32_t version = r.ReadU32();
+  const std::uint32_t theirs = r.ReadU32();
   if (!r.AtEnd() || magic != kProtocolMagic || c.authenticated_) return false;
-  if (version != server_.manager_.protocolVersion) {
-    Refuse(c, "Version mismatch: the server runs network protocol " + std::to_string(server_.manager_.protocolVersion) +
-                  ", this game speaks " + std::to_string(version) + ". Update the game to join.");
+  const std::uint32_t ours = server_.manager_.protocolFingerprint();
+  if (theirs != ours) {
+    Refuse(c, "Version mismatch: the server runs network protocol " + NetProtocol::FingerprintText(ours) +
+                  ", this game speaks " + NetProtocol::FingerprintText(theirs) + ". Update the game to join.");
     return true;
   }
   int players = 0;
@@ -126,19 +128,17 @@ void ServerMessageHandler::Refuse(NetworkConnection& c, const std::string& reaso
 }
 
 bool ServerMessageHandler::HandleCall(NetworkConnection& c, NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  const std::uint32_t callId = r.ReadU32();
-  if (!r.ok()) return false;
+  CallHeader h;
+  if (!CallHeader::Read(r, h)) return false;
+  const NetId id = h.object;
   NetworkIdentity* identity = server_.Find(id);
   if (!identity) {
     Warn(c, "command for unknown object " + std::to_string(id) + " from " + Describe(c) + "; ignored");
     return true;
   }
-  RemoteCallBase* call =
-      index < identity->behaviours().size() ? identity->behaviours()[index]->FindCall(callId) : nullptr;
+  RemoteCallBase* call = h.Find(*identity);
   if (!call) {
-    Warn(c, "unknown command " + std::to_string(callId) + " on object " + std::to_string(id) + " from " +
+    Warn(c, "unknown command " + std::to_string(h.call) + " on object " + std::to_string(id) + " from " +
                  Describe(c) + "; ignored");
     return true;
   }
@@ -177,12 +177,11 @@ bool ServerMessageHandler::HandleOwnerTransform(NetworkConnection& c, NetReader&
 }
 
 void ServerMessageHandler::DispatchLocalCall(NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  const std::uint32_t callId = r.ReadU32();
-  NetworkIdentity* identity = server_.Find(id);
-  if (!r.ok() || !identity || index >= identity->behaviours().size()) return;
-  if (RemoteCallBase* call = identity->behaviours()[index]->FindCall(callId)) call->Invoke(r);
+  CallHeader h;
+  if (!CallHeader::Read(r, h)) return;
+  NetworkIdentity* identity = server_.Find(h.object);
+  if (!identity) return;
+  if (RemoteCallBase* call = h.Find(*identity)) call->Invoke(r);
 }
 
 }  // namespace engine::net

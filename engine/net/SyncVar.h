@@ -55,6 +55,7 @@ class SyncVar final : public SyncVarBase {
     return *this;
   }
 
+  std::string typeName() const override { return NetTraits<T>::Name(); }
   void Write(NetWriter& w) const override { NetTraits<T>::Write(w, value_); }
   void Read(NetReader& r, bool apply) override {
     T v = NetTraits<T>::Read(r);
@@ -89,6 +90,7 @@ class SyncVar<T*> final : public SyncVarBase {
     return *this;
   }
 
+  std::string typeName() const override { return RefName<T>(); }
   void Write(NetWriter& w) const override { w.WriteU32(id_); }
   void Read(NetReader& r, bool apply) override {
     const NetId id = r.ReadU32();

@@ -1,5 +1,6 @@
 #pragma once
 // Untyped side of a synchronised field; see SyncVar.h.
+#include <string>
 #include <typeinfo>
 
 #include "engine/net/NetReader.h"
@@ -22,6 +23,8 @@ class SyncVarBase {
   virtual ~SyncVarBase() = default;
 
   int bit() const { return bit_; }
+  // The value type's wire name (part of the protocol fingerprint).
+  virtual std::string typeName() const = 0;
   virtual void Write(NetWriter& w) const = 0;
   // Reads a value and keeps it (apply) or drops it (validation pass).
   virtual void Read(NetReader& r, bool apply) = 0;

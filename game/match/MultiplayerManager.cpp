@@ -172,11 +172,11 @@ void MultiplayerManager::UpdatePlayerClocks() {
   MultiplayerPlayer* p = FirstPlayer();
   if (!p) return;
   if (gameMode == ToInt(GameMode::Survival)) {
-    p->RpcUpdateServerSurvivalWave(survivalWave, nextWaveCountdown, ToInt(GameMode::Survival));
+    p->RpcUpdateServerSurvivalWave(survivalWave, nextWaveCountdown, GameMode::Survival);
     return;
   }
   const bool ffa = gameMode == ToInt(GameMode::FFA);
-  p->RpcUpdateServerClock(static_cast<std::int32_t>(serverCountdown), gameStarted, gameMode, nextMap,
+  p->RpcUpdateServerClock(static_cast<std::int32_t>(serverCountdown), gameStarted, static_cast<GameMode>(gameMode), nextMap,
                           ffa ? 0 : teamScores[0], ffa ? 0 : teamScores[1]);
 }
 
@@ -276,7 +276,7 @@ engine::Routine MultiplayerManager::NewGame() {
       p->RpcResetAmmo();
     } else {
       p->RpcNewGame(newMap);
-      p->RpcRespawnPlayer(p->FindSpawnpoint(), p->newClass);
+      p->RpcRespawnPlayer(p->FindSpawnpoint(), p->newClass.get());
     }
   }
   firstGame = false;

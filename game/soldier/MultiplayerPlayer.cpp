@@ -212,13 +212,13 @@ bool MultiplayerPlayer::AcceptGun(const std::string& gunId, GunSlot slot, std::s
   return true;
 }
 
-void MultiplayerPlayer::ServerSetPerk(std::int32_t p) { currentPerk = p; }
+void MultiplayerPlayer::ServerSetPerk(Perk p) { currentPerk = ToInt(p); }
 
 void MultiplayerPlayer::ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment,
-                                                 std::int32_t skin, std::int32_t perk) {
+                                                 std::int32_t skin, Perk perk) {
   if (!AcceptGun(gun, GunSlot::Primary, "PrepareChangeClass")) return;
   newClass = cls;
-  newPerk = perk;
+  newPerk = ToInt(perk);
   newGun = gun;
   newAttachment = attachment;
   newSkin = skin;
@@ -288,13 +288,13 @@ void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attac
 // and so is every attack of a soldier that is down.
 void MultiplayerPlayer::ServerCmdMelee(double lag, MultiplayerPlayer* sender) {
   if (sender != this || !CanFight()) return;
-  RpcMelee(ServerMelee(lag, sender));
+  RpcMelee(ServerMelee(CapLagToHistory(lag), sender));
 }
 
 void MultiplayerPlayer::ServerCmdShootBullet(float damage, double lag, bool wasAiming, std::int32_t totalBullets,
                                              MultiplayerPlayer* sender) {
   if (sender != this || !AcceptShot(damage, lag, totalBullets)) return;
-  ClientShootBullet(ServerShootBullet(damage, lag, wasAiming, totalBullets, sender, 1, 0, false));
+  ClientShootBullet(ServerShootBullet(damage, CapLagToHistory(lag), wasAiming, totalBullets, sender, 1, 0, false));
 }
 
 void MultiplayerPlayer::ServerGrenade(MultiplayerPlayer* caller) {

@@ -13,6 +13,7 @@
 #include "engine/core/LogOnce.h"
 #include "engine/core/MathTypes.h"
 #include "game/soldier/MultiplayerSoldier.h"
+#include "game/soldier/NetArgumentTypes.h"
 
 namespace game {
 
@@ -50,8 +51,8 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   static MultiplayerPlayer* playerInstance(const engine::World& world);
 
   // Commands.
-  Command<std::int32_t> SetPerk{this, "SetPerk", &MultiplayerPlayer::ServerSetPerk};
-  Command<std::int32_t, std::string, std::int32_t, std::int32_t, std::int32_t> PrepareChangeClass{
+  Command<Perk> SetPerk{this, "SetPerk", &MultiplayerPlayer::ServerSetPerk};
+  Command<ClassNumber, std::string, std::int32_t, std::int32_t, Perk> PrepareChangeClass{
       this, "PrepareChangeClass", &MultiplayerPlayer::ServerPrepareChangeClass};
   Command<std::string, std::int32_t, std::int32_t> SetGunID{this, "SetGunID", &MultiplayerPlayer::ServerSetGunID};
   Command<std::string, std::int32_t, std::int32_t, std::string, std::int32_t, std::int32_t> SetAllGunsId{
@@ -82,14 +83,14 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   Rpc<std::vector<std::string>> RpcUpdateStats{this, "RpcUpdateStats", &MultiplayerPlayer::ClientUpdateStats};
   Rpc<std::int32_t, engine::Vec3> RpcChangeTeam{this, "RpcChangeTeam", &MultiplayerPlayer::ClientChangeTeam};
   Rpc<std::string> RpcUpdateMessages{this, "RpcUpdateMessages", &MultiplayerPlayer::ClientUpdateMessages};
-  Rpc<std::int32_t, bool, std::int32_t, std::string, std::int32_t, std::int32_t> RpcUpdateServerClock{
+  Rpc<std::int32_t, bool, GameMode, std::string, std::int32_t, std::int32_t> RpcUpdateServerClock{
       this, "RpcUpdateServerClock", &MultiplayerPlayer::ClientUpdateServerClock};
-  Rpc<std::int32_t, std::int32_t, std::int32_t> RpcUpdateServerSurvivalWave{
+  Rpc<std::int32_t, std::int32_t, GameMode> RpcUpdateServerSurvivalWave{
       this, "RpcUpdateServerSurvivalWave", &MultiplayerPlayer::ClientUpdateServerSurvivalWave};
   Rpc<std::string> RpcNewGame{this, "RpcNewGame", &MultiplayerPlayer::ClientNewGame};
   Rpc<> RpcKillPlayer{this, "RpcKillPlayer", &MultiplayerPlayer::ClientKillPlayer};
-  Rpc<std::int32_t> RpcChangeClass{this, "RpcChangeClass", &MultiplayerPlayer::ClientChangeClass};
-  Rpc<engine::Vec3, std::int32_t> RpcRespawnPlayer{this, "RpcRespawnPlayer", &MultiplayerPlayer::ClientRespawnPlayer};
+  Rpc<ClassNumber> RpcChangeClass{this, "RpcChangeClass", &MultiplayerPlayer::ClientChangeClass};
+  Rpc<engine::Vec3, PendingClass> RpcRespawnPlayer{this, "RpcRespawnPlayer", &MultiplayerPlayer::ClientRespawnPlayer};
   Rpc<std::string, std::int32_t, std::int32_t, bool> RpcChangeWeapon{this, "RpcChangeWeapon",
                                                                      &MultiplayerPlayer::ClientChangeWeapon};
   Rpc<bool> RpcMelee{this, "RpcMelee", &MultiplayerPlayer::ClientMelee};
@@ -141,9 +142,9 @@ class MultiplayerPlayer : public MultiplayerSoldier {
 
  private:
   // Command handlers (server).
-  void ServerSetPerk(std::int32_t p);
+  void ServerSetPerk(Perk p);
   void ServerPrepareChangeClass(std::int32_t cls, std::string gun, std::int32_t attachment, std::int32_t skin,
-                                std::int32_t perk);
+                                Perk perk);
   void ServerSetGunID(std::string gun, std::int32_t attachment, std::int32_t skin);
   void ServerSetAllGunsId(std::string primary, std::int32_t primaryAttachment, std::int32_t primarySkin,
                           std::string secondary, std::int32_t secondaryAttachment, std::int32_t secondarySkin);
@@ -173,9 +174,9 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   void ClientUpdateStats(std::vector<std::string> teamTexts);
   void ClientChangeTeam(std::int32_t newTeam, engine::Vec3 spawnpoint);
   void ClientUpdateMessages(std::string text);
-  void ClientUpdateServerClock(std::int32_t timeLeft, bool gameStarted, std::int32_t gameMode, std::string nextMap,
+  void ClientUpdateServerClock(std::int32_t timeLeft, bool gameStarted, GameMode gameMode, std::string nextMap,
                                std::int32_t team1Score, std::int32_t team2Score);
-  void ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown, std::int32_t gameMode);
+  void ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown, GameMode gameMode);
   void ClientNewGame(std::string newMap);
   void ClientKillPlayer();
   void ClientChangeClass(std::int32_t newClass);

@@ -103,22 +103,23 @@ void MultiplayerPlayer::ClientUpdateMessages(std::string text) {
   if (PlayerHud* hud = world().Get<PlayerHud>()) hud->ShowFeed(Unpack(world(), text));
 }
 
-void MultiplayerPlayer::ClientUpdateServerClock(std::int32_t timeLeft, bool started, std::int32_t mode,
+void MultiplayerPlayer::ClientUpdateServerClock(std::int32_t timeLeft, bool started, GameMode mode,
                                                 std::string next, std::int32_t team1Score,
                                                 std::int32_t team2Score) {
   MultiplayerManager* m = match();
   // The host keeps its own clock state.
   if (m && isClientOnly()) {
     m->gameStarted = started;
-    m->gameMode = mode;
+    m->gameMode = ToInt(mode);
   }
-  if (PlayerHud* hud = world().Get<PlayerHud>()) hud->ShowClock(timeLeft, started, mode, next, team1Score, team2Score);
+  if (PlayerHud* hud = world().Get<PlayerHud>())
+    hud->ShowClock(timeLeft, started, ToInt(mode), next, team1Score, team2Score);
 }
 
-void MultiplayerPlayer::ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t countdown, std::int32_t mode) {
+void MultiplayerPlayer::ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t countdown, GameMode mode) {
   MultiplayerManager* m = match();
   if (m && isClientOnly()) {
-    m->gameMode = mode;
+    m->gameMode = ToInt(mode);
     m->gameStarted = true;
   }
   if (PlayerHud* hud = world().Get<PlayerHud>()) hud->ShowSurvivalWave(wave, countdown);

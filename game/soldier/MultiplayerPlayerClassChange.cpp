@@ -14,8 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t kClassCount = 4;
-
 struct StoredClass {
   GunInfo primary, secondary;
   std::int32_t perk = 0;
@@ -31,7 +29,7 @@ StoredClass LoadClass(const MyPlayerPrefs* prefs, std::int32_t cls) {
   c.secondary.gunId = prefs->GetString("gun2class" + n);
   c.secondary.attachment = prefs->GetInt("attachment2class" + n);
   c.secondary.skin = prefs->GetInt("skin2class" + n);
-  c.perk = prefs->GetInt("perkclass" + n);
+  c.perk = ToInt(ToPerk(prefs->GetInt("perkclass" + n)));
   return c;
 }
 
@@ -52,7 +50,7 @@ void MultiplayerPlayer::ChooseClass(std::int32_t cls) {
   const StoredClass c = LoadClass(MyPlayerPrefs::instance(world()), cls);
   if (hasChosenClass) {
     // Applied at the next spawn.
-    PrepareChangeClass(cls, c.primary.gunId, c.primary.attachment, c.primary.skin, c.perk);
+    PrepareChangeClass(cls, c.primary.gunId, c.primary.attachment, c.primary.skin, ToPerk(c.perk));
     return;
   }
   hasChosenClass = true;
@@ -61,7 +59,7 @@ void MultiplayerPlayer::ChooseClass(std::int32_t cls) {
                c.secondary.skin);
   if (animator) animator->SetClass(cls);
   ChangeWeapon(c.primary.gunId, c.primary.attachment, c.primary.skin);
-  SetPerk(c.perk);
+  SetPerk(ToPerk(c.perk));
   // Refills the ammunition and draws the primary gun.
   if (animator) animator->ResetAmmo(true);
 }
@@ -79,7 +77,7 @@ void MultiplayerPlayer::TryChangeClass(std::int32_t cls, bool spawnGun) {
   if (animator) Store(*animator, c);
   SetAllGunsId(c.primary.gunId, c.primary.attachment, c.primary.skin, c.secondary.gunId, c.secondary.attachment,
                c.secondary.skin);
-  SetPerk(newPerk);
+  SetPerk(ToPerk(newPerk));
   if (spawnGun)
     ChangeWeapon(c.primary.gunId, c.primary.attachment, c.primary.skin);
   else

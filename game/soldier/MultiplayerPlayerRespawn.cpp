@@ -9,7 +9,7 @@ void MultiplayerPlayer::ServerChooseSpawnpoint() {
   // The first spawn of a joining player: it was registered with full health.
   lastDamageTimer = 0;
   immunityTimer = kSpawnImmunity;
-  RpcRespawnPlayer(FindSpawnpoint(), newClass);
+  RpcRespawnPlayer(FindSpawnpoint(), newClass.get());
 }
 
 void MultiplayerPlayer::RespawnPlayer(float time) {
@@ -41,7 +41,7 @@ engine::Routine MultiplayerPlayer::RespawnRoutine(float time) {
 }
 
 void MultiplayerPlayer::ApplyRespawn() {
-  RpcRespawnPlayer(FindSpawnpoint(), newClass);
+  RpcRespawnPlayer(FindSpawnpoint(), newClass.get());
   newClass = -1;
   health = maxHealth;
   dying = false;

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetworkManager.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/presentation/SoldierAnimator.h"
@@ -10,6 +11,14 @@
 #include "game/world/Perk.h"
 
 namespace game {
+
+namespace {
+// The networked classes of this module. The vehicle is declared here, where
+// the soldier class its occupant field refers to is complete.
+[[maybe_unused]] const bool kDeclared = engine::net::NetProtocol::Declare<MultiplayerSoldier>() &&
+                       engine::net::NetProtocol::Declare<MultiplayerPlayer>() &&
+                       engine::net::NetProtocol::Declare<TankController>();
+}  // namespace
 
 MultiplayerManager* MultiplayerSoldier::match() const { return MultiplayerManager::instance(world()); }
 

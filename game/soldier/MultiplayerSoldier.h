@@ -83,8 +83,13 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
                      bool isShotgun);
   bool MeleeRaycast();
   // Moves this soldier back to where it was lagMS ago (server history), and
-  // back to its true position afterwards.
-  void RewindPosition(double lagMS);
+  // back to its true position afterwards. True when the history did not
+  // reach back that far and the oldest sample was taken.
+  bool RewindPosition(double lagMS);
+  // Server: a client's lag (ms) cut to how far this soldier's history reaches
+  // back, since no rewind goes further. A longer lag is logged ("rewinded ...
+  // (max reached, ...)") at most once a second for this soldier's connection.
+  double CapLagToHistory(double lagMS);
   void UnRewindPosition();
   // The only way health goes down; false when refused (immune, dead, dying,
   // or a team mate's bullet or knife).
@@ -135,6 +140,8 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
 
   bool activatedOnce_ = false;
   bool rewound_ = false;  // moved back by RewindPosition, not yet restored
+  double lagLoggedAt_ = -1e9;  // frame time of the last over-long lag line
+  double HistoryNow() const;
   // One bullet ray on a physics world already up to date.
   bool CastBullet(bool wasAiming, float additionalSpread, float damage, float playerDamageMultiplier, bool isShotgun);
 };

@@ -1,4 +1,5 @@
 // Damage, score and the position rewind of hit resolution, on the server.
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -25,15 +26,30 @@ std::string NumberText(double v) {
 
 }  // namespace
 
-void MultiplayerSoldier::RewindPosition(double lagMS) {
+double MultiplayerSoldier::HistoryNow() const { return network() ? network()->networkTime() : world().time().time; }
+
+double MultiplayerSoldier::CapLagToHistory(double lagMS) {
+  if (deltaPositions.empty()) return lagMS;
+  const double reach = std::max(0.0, (HistoryNow() - deltaPositions.front().time) * 1000.0);
+  if (lagMS <= reach) return lagMS;
+  // One line a second per connection, however fast its gun fires.
+  const double now = world().time().time;
+  if (now - lagLoggedAt_ >= 1.0) {
+    lagLoggedAt_ = now;
+    engine::Log::Info("rewinded " + NumberText(lagMS) + " ms (max reached, " + NumberText(deltaPositions.front().time) +
+                      "ms)");
+  }
+  return reach;
+}
+
+bool MultiplayerSoldier::RewindPosition(double lagMS) {
   if (!isServer()) {
     engine::Log::ServerNotActive("void MultiplayerSoldier::RewindPosition(double)");
-    return;
+    return false;
   }
   rewound_ = false;
-  if (deltaPositions.empty()) return;
-  const double now = network() ? network()->networkTime() : world().time().time;
-  const double target = now - lagMS / 1000.0;
+  if (deltaPositions.empty()) return false;
+  const double target = HistoryNow() - lagMS / 1000.0;
   size_t chosen = 0;
   for (size_t i = deltaPositions.size() - 1; i > 0; --i) {
     if (deltaPositions[i].time < target) {
@@ -41,12 +57,10 @@ void MultiplayerSoldier::RewindPosition(double lagMS) {
       break;
     }
   }
-  if (chosen == 0)
-    engine::Log::Info("rewinded " + NumberText(lagMS) + " ms (max reached, " + NumberText(deltaPositions[0].time) +
-                      "ms)");
   tempDeltaPosition = transform().position();
   transform().SetPosition(deltaPositions[chosen].position);
   rewound_ = true;
+  return chosen == 0;
 }
 
 void MultiplayerSoldier::UnRewindPosition() {

@@ -16,6 +16,7 @@
 
 #include "engine/core/World.h"
 #include "engine/net/MemoryNetwork.h"
+#include "engine/net/NetProtocol.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkIdentity.h"
@@ -25,6 +26,19 @@
 namespace netfixture {
 
 using engine::net::ConnectionId;
+
+// A closed set of values as a command argument.
+enum class FixtureMode : std::int32_t { Red = 0, Green = 1, Blue = 2 };
+
+}  // namespace netfixture
+
+template <>
+struct engine::net::NetEnum<netfixture::FixtureMode> {
+  static constexpr netfixture::FixtureMode first = netfixture::FixtureMode::Red,
+                                           last = netfixture::FixtureMode::Blue;
+};
+
+namespace netfixture {
 
 class FixtureSoldier : public engine::net::NetworkBehaviour {
  public:
@@ -101,6 +115,11 @@ class FixturePlayer : public FixtureSoldier {
                                     lastTarget = t;
                                   }};
   Command<> Poke{this, "Poke", [this] { ++playerPokes; }};
+  Command<FixtureMode, engine::net::BoundedInt<0, 3>> Choose{this, "Choose",
+                                                             [this](FixtureMode m, std::int32_t slot) {
+                                                               lastMode = m;
+                                                               lastSlot = slot;
+                                                             }};
   Rpc<std::string, std::vector<std::string>> Announce{
       this, "Announce", [this](std::string text, std::vector<std::string> list) {
         announcements.push_back(text);
@@ -133,6 +152,8 @@ class FixturePlayer : public FixtureSoldier {
 
   int value = 0;
   int playerPokes = 0;
+  FixtureMode lastMode = FixtureMode::Red;
+  std::int32_t lastSlot = -1;
   int shots = 0;
   float lastDamage = 0;
   double lastLag = 0;
@@ -154,6 +175,9 @@ class FixturePlayer : public FixtureSoldier {
   void OnStartClient() override { ++startClientCalls; }
   void OnStartLocalPlayer() override { ++startLocalPlayerCalls; }
 };
+
+inline const bool kFixtureDeclared = engine::net::NetProtocol::Declare<FixtureSoldier>() &&
+                                     engine::net::NetProtocol::Declare<FixturePlayer>();
 
 // A player: soldier record, client-driven transform with a camera mount.
 inline engine::GameObject& MakePlayer(engine::World& w) {
@@ -229,10 +253,9 @@ class Harness {
   engine::net::MemoryNetwork& memory() { return memory_; }
 
   // A new client world that starts connecting.
-  Machine& AddClient(std::uint32_t protocol = engine::net::kProtocolVersion) {
+  Machine& AddClient() {
     clients_.push_back(MakeMachine("client" + std::to_string(clients_.size() + 1)));
     Machine& m = clients_.back();
-    m.net->protocolVersion = protocol;
     m.net->networkAddress = "127.0.0.1";
     m.net->networkPort = host_.net->boundPort();
     m.net->StartClient();

@@ -86,6 +86,15 @@ TEST_F(Robustness, ServerJudgesEachClientMessage) {
   shootNan.WriteBool(true);
   shootNan.WriteI32(1);
   shootNan.WriteU32(own);
+  NetWriter chooseOutside = CallBody(own, 0, mine->Choose.id());
+  chooseOutside.WriteI32(3);  // FixtureMode has 0 to 2
+  chooseOutside.WriteI32(0);
+  NetWriter slotOutside = CallBody(own, 0, mine->Choose.id());
+  slotOutside.WriteI32(1);
+  slotOutside.WriteI32(4);  // slots are 0 to 3
+  NetWriter choose = CallBody(own, 0, mine->Choose.id());
+  choose.WriteI32(2);
+  choose.WriteI32(3);
   NetWriter announce = CallBody(own, 0, mine->Announce.id());
   announce.WriteText("x");
   announce.WriteVarU32(0);
@@ -94,7 +103,7 @@ TEST_F(Robustness, ServerJudgesEachClientMessage) {
   ping.WriteU8(0);
   NetWriter hello;
   hello.WriteU32(kProtocolMagic);
-  hello.WriteU32(kProtocolVersion);
+  hello.WriteU32(h.host().net->protocolFingerprint());
   NetWriter foreignMove;
   foreignMove.WriteU16(1);
   TransformSample s;
@@ -129,6 +138,9 @@ TEST_F(Robustness, ServerJudgesEachClientMessage) {
       {"a call the server makes", Frame(MsgType::Call, announce), true, "RPC Announce called on server."},
       {"a command with an extra byte", Frame(MsgType::Call, setValueLong), false, nullptr},
       {"a command with NaN", Frame(MsgType::Call, shootNan), false, nullptr},
+      {"an enum argument outside its set", Frame(MsgType::Call, chooseOutside), false, nullptr},
+      {"a bounded argument outside its range", Frame(MsgType::Call, slotOutside), false, nullptr},
+      {"closed-set arguments at their ends", Frame(MsgType::Call, choose), true, nullptr},
       {"a second hello", Frame(MsgType::Hello, hello), false, nullptr},
       {"a ping with an extra byte", Frame(MsgType::Ping, ping), false, nullptr},
       {"moving someone else's soldier", Frame(MsgType::OwnerTransform, foreignMove), true, "which may not move it"},
@@ -145,6 +157,8 @@ TEST_F(Robustness, ServerJudgesEachClientMessage) {
     h.Step();
   }
   EXPECT_EQ(Harness::Copy<FixturePlayer>(h.host(), own)->value, 5);
+  EXPECT_EQ(Harness::Copy<FixturePlayer>(h.host(), own)->lastMode, FixtureMode::Blue);
+  EXPECT_EQ(Harness::Copy<FixturePlayer>(h.host(), own)->lastSlot, 3);
 
   // A client cannot flood the server's log.
   h.Step(120);
@@ -219,7 +233,7 @@ TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
   const PeerId server = ev.peer;
   NetWriter hello;
   hello.WriteU32(kProtocolMagic);
-  hello.WriteU32(kProtocolVersion);
+  hello.WriteU32(h.host().net->protocolFingerprint());
   const Bytes helloPacket = Frame(MsgType::Hello, hello);
   raw->Send(server, Channel::Reliable, helloPacket.data(), helloPacket.size());
   h.Step(3);
@@ -231,6 +245,17 @@ TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
 
   mine->SetValue(11);
   ASSERT_TRUE(h.RunUntil([&] { return mine->kills.get() == 11; }));
+  EXPECT_TRUE(h.client(1).net->isClientConnected());
+}
+
+TEST_F(Robustness, AnOutOfSetArgumentDropsOnlyTheConnectionThatSentIt) {
+  FixturePlayer* otherOnHost = Harness::Copy<FixturePlayer>(h.host(), other->netId());
+  mine->Choose(static_cast<FixtureMode>(7), 1);  // a client built with a wider set
+  ASSERT_TRUE(h.RunUntil([&] { return !h.client(0).net->isClientActive(); }));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a malformed message"));
+  other->Choose(FixtureMode::Green, 2);
+  ASSERT_TRUE(h.RunUntil([&] { return otherOnHost->lastSlot == 2; }));
+  EXPECT_EQ(otherOnHost->lastMode, FixtureMode::Green);
   EXPECT_TRUE(h.client(1).net->isClientConnected());
 }
 

@@ -222,19 +222,6 @@ TEST_P(NetworkSession, ADisconnectingClientIsReportedAndItsObjectsGoEverywhere) 
   EXPECT_NE(Harness::LocalPlayer(a), nullptr);
 }
 
-TEST_P(NetworkSession, AClientOfAnotherVersionIsRefusedWithAMessage) {
-  ASSERT_TRUE(h.StartHost());
-  Machine& old = h.AddClient(kProtocolVersion + 1);
-  ASSERT_TRUE(h.RunUntil([&] { return !old.net->isClientActive(); }));
-  ASSERT_EQ(old.net->refusals.size(), 1u);
-  EXPECT_NE(old.net->refusals[0].find("Version mismatch"), std::string::npos);
-  EXPECT_EQ(old.net->lastError(), old.net->refusals[0]);
-  EXPECT_EQ(old.net->stoppedClient, 1);
-  h.Step(10);
-  EXPECT_EQ(h.host().net->connections().size(), 1u);  // only the host's own client
-  EXPECT_TRUE(h.host().net->disconnected.empty());
-}
-
 TEST_P(NetworkSession, WhenTheHostStopsItsClientsAreToldAndLoseTheirCopies) {
   int scenes = 0;
   h.host().net->loadScene = [&](World&) { ++scenes; };

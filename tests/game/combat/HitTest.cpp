@@ -139,15 +139,12 @@ TEST_F(Duel, RewindPicksTheNewestSampleBeforeTheShotAndStopsAtTheOldest) {
   struct Case {
     double lag;
     float x;
-    bool logged;
+    bool oldest;
   } cases[] = {{0, -1, false}, {150, -2, false}, {99, -1, false}, {1e9, -3, true}};
   for (const Case& c : cases) {
-    engine::LogCapture log;
-    log.Silence();
     bob.transform().SetPosition(base);
-    bob.RewindPosition(c.lag);
+    EXPECT_EQ(bob.RewindPosition(c.lag), c.oldest) << c.lag;
     EXPECT_FLOAT_EQ(bob.transform().position().x - base.x, c.x) << c.lag;
-    EXPECT_EQ(log.Contains("rewinded 1000000000 ms (max reached, 1.5ms)"), c.logged) << c.lag;
     bob.UnRewindPosition();
     EXPECT_EQ(bob.transform().position(), base);
   }
@@ -157,4 +154,30 @@ TEST_F(Duel, RewindPicksTheNewestSampleBeforeTheShotAndStopsAtTheOldest) {
   bob.transform().SetPosition(base + engine::Vec3(0, 1, 0));
   bob.UnRewindPosition();
   EXPECT_EQ(bob.transform().position(), base + engine::Vec3(0, 1, 0));
+}
+
+TEST_F(Duel, AClientsLagIsCutToTheHistoryAndAnOverLongOneLoggedOnceASecondPerConnection) {
+  const double now = arena.manager->networkTime();
+  for (MultiplayerPlayer* p : {&alice, &bob}) p->deltaPositions = {{now - 0.5, {0, 0, 0}}, {now, {0, 0, 0}}};
+  engine::LogCapture log;
+  log.Silence();
+  struct Case {
+    double lag, capped;
+  } cases[] = {{0, 0}, {120, 120}, {500, 500}, {2000, 500}};
+  for (const Case& c : cases) EXPECT_NEAR(alice.CapLagToHistory(c.lag), c.capped, 1e-6) << c.lag;
+
+  // A fast gun with a long lag: one line for alice, one for bob, this second.
+  auto lines = [&] {
+    int n = 0;
+    for (const engine::LogLine& l : log.lines()) n += l.text.rfind("rewinded 2000 ms (max reached, ", 0) == 0;
+    return n;
+  };
+  for (int i = 0; i < 10; ++i) alice.CapLagToHistory(2000);
+  bob.CapLagToHistory(2000);
+  EXPECT_EQ(lines(), 2);
+  arena.Step(70);  // over a second later
+  const double later = arena.manager->networkTime();
+  alice.deltaPositions = {{later - 0.5, {0, 0, 0}}, {later, {0, 0, 0}}};
+  alice.CapLagToHistory(2000);
+  EXPECT_EQ(lines(), 3);
 }

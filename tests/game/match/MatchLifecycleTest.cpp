@@ -232,7 +232,7 @@ TEST_F(MatchLifecycle, HostPlaysItsOwnPlayerAndKeepsItsOwnClock) {
   EXPECT_EQ(host.LocalPlayer()->playerName.get(), "Host");
   // A clock call arriving on the host does not overwrite its own state.
   host.manager->gameStarted = false;
-  host.LocalPlayer()->RpcUpdateServerClock(100, true, 1, "", 0, 0);
+  host.LocalPlayer()->RpcUpdateServerClock(100, true, GameMode::FFA, "", 0, 0);
   h.Step(3);
   EXPECT_FALSE(host.manager->gameStarted);
   EXPECT_EQ(host.manager->gameMode, 0);
