@@ -129,7 +129,7 @@ TEST(PlayerCommandChecks, GunIdsOutsideTheCatalogOrTheirSlotAreRefusedAndLoggedO
   Arrive(p.SetAllGunsId, std::string("hmg"), 0, 0, std::string("hmg"), 0, 0);
   EXPECT_EQ(p.primaryGun.get(), "");
   EXPECT_EQ(p.secondaryGun.get(), "");
-  Arrive(p.PrepareChangeClass, 2, std::string("deagle"), 0, 0, 0);  // a pistol as the first gun
+  Arrive(p.PrepareChangeClass, 2, std::string("deagle"), 0, 0, game::Perk::None);  // a pistol as the first gun
   EXPECT_EQ(p.newClass.get(), -1);
 
   // One line for the connection, with the player's text escaped.
@@ -147,7 +147,7 @@ TEST(PlayerCommandChecks, GunIdsOutsideTheCatalogOrTheirSlotAreRefusedAndLoggedO
   EXPECT_EQ(p.secondaryGun.get(), "deagle");
   Arrive(p.ChangeWeapon, std::string("hmg"), 0, 0);
   EXPECT_EQ(p.currentGunId.get(), "hmg");
-  Arrive(p.PrepareChangeClass, 2, std::string("svd"), 0, 0, 0);
+  Arrive(p.PrepareChangeClass, 2, std::string("svd"), 0, 0, game::Perk::None);
   EXPECT_EQ(p.newClass.get(), 2);
   EXPECT_EQ(Refusals(log), 1);
 }
