@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkConnection.h"
-#include "game/match/FeedText.h"
 #include "game/match/MatchClientHooks.h"
+#include "game/match/text/FeedText.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -31,12 +31,14 @@ void MultiplayerManager::OnEnable() {
   players.clear();
   world().Set<MultiplayerManager>(this);
   world().Set<MatchMapId>(this);
+  world().Set<SoldierMatch>(this);
 }
 
 void MultiplayerManager::OnDestroy() {
   NetworkManager::OnDestroy();
   if (world().Get<MultiplayerManager>() == this) world().Set<MultiplayerManager>(nullptr);
   if (world().Get<MatchMapId>() == this) world().Set<MatchMapId>(nullptr);
+  if (world().Get<SoldierMatch>() == this) world().Set<SoldierMatch>(nullptr);
 }
 
 std::int32_t MultiplayerManager::GetEpochTime() {

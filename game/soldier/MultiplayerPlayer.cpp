@@ -7,16 +7,15 @@
 #include "engine/physics/RigidBody.h"
 #include "game/localisation/TextLabel.h"
 #include "game/localisation/Translator.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
-#include "game/match/Scoreboard.h"
+#include "game/match/text/FeedText.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/ActionSource.h"
 #include "game/soldier/LocalDisplay.h"
-#include "game/soldier/PlayerHud.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -216,12 +215,12 @@ void MultiplayerPlayer::ServerSetAllGunsId(std::string primary, std::int32_t pAt
 }
 
 void MultiplayerPlayer::ServerAddMessage(std::string text) {
-  if (MultiplayerManager* m = match()) m->AddMessage(Capped(std::move(text), kMaxMessageBytes));
+  if (SoldierMatch* m = match()) m->AddMessage(Capped(std::move(text), kMaxMessageBytes));
 }
 
 void MultiplayerPlayer::ServerSetName(std::string name) {
   playerName = Capped(std::move(name), kMaxNameBytes);
-  if (MultiplayerManager* m = match()) m->ServerUpdateStats();
+  if (SoldierMatch* m = match()) m->ServerUpdateStats();
 }
 
 void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId) {
@@ -257,13 +256,13 @@ void MultiplayerPlayer::ServerFlashbang(MultiplayerPlayer* caller) {
 }
 
 void MultiplayerPlayer::ServerUpdateStats() {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (!m) return;
   RpcUpdateStats(m->GenerateServerStats());
 }
 
 void MultiplayerPlayer::ServerUpdateMessages() {
-  if (MultiplayerManager* m = match()) RpcUpdateMessages(m->recentMessages.Joined());
+  if (SoldierMatch* m = match()) RpcUpdateMessages(m->JoinedMessages());
 }
 
 }  // namespace game

@@ -11,8 +11,8 @@
 #include "engine/net/MemoryNetwork.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/soldier/MultiplayerPlayer.h"
-#include "game/soldier/PlayerHud.h"
 #include "game/world/GameController.h"
 
 namespace matchfixture {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "tests/game/match/MatchFixture.h"
 

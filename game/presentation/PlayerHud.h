@@ -1,7 +1,7 @@
 #pragma once
-// What the local player's record tells the in-match HUD. The HUD implements
-// it and registers itself in its world as PlayerHud; without one (a headless
-// client) nothing is shown.
+// What the local soldier's presentation and record tell the in-match HUD.
+// The HUD implements it and registers itself in its world as PlayerHud;
+// without one (a headless client) nothing is shown.
 #include <cstdint>
 #include <string>
 #include <vector>
