@@ -6,9 +6,9 @@
 #
 # In the build, tarnova_library records each module and the top-level
 # CMakeLists.txt calls tarnova_check_floors(${PROJECT_SOURCE_DIR}) once every
-# module is added. Standalone, on a tree whose modules are listed in
-# ROOT/modules.cmake (tarnova_floor_module calls):
-#   cmake -DROOT=path -P cmake/ModuleFloors.cmake
+# module is added. Standalone, on a tree whose modules are listed in a file
+# of tarnova_floor_module calls (ROOT/modules.cmake unless MANIFEST is given):
+#   cmake -DROOT=path [-DMANIFEST=file] -P cmake/ModuleFloors.cmake
 
 # tarnova_floor_module(NAME DIR [DEPS target...]): DIR is relative to the
 # root; DEPS may name any target, only modules count.
@@ -192,9 +192,13 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ROOT)
-    message(FATAL_ERROR "usage: cmake -DROOT=path -P ModuleFloors.cmake")
+    message(FATAL_ERROR "usage: cmake -DROOT=path [-DMANIFEST=file] -P ModuleFloors.cmake")
   endif()
-  include(${ROOT}/modules.cmake)
+  if(NOT MANIFEST)
+    set(MANIFEST ${ROOT}/modules.cmake)
+  endif()
+  get_filename_component(ROOT ${ROOT} ABSOLUTE)
+  include(${MANIFEST})
   tarnova_check_floors(${ROOT})
   message(STATUS "Module floors hold")
 endif()
