@@ -154,9 +154,14 @@ void MultiplayerManager::OnServerDisconnect(engine::net::NetworkConnection& conn
   ServerUpdateStats();
 }
 
+// The platform services (ads, review) are not built yet; without them each
+// hook says so once.
 void MultiplayerManager::OnStartClient() {
   if (!isHandheldDevice) return;
-  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->OnMatchClientStarted();
+  if (auto* hooks = world().Get<MatchClientHooks>())
+    hooks->OnMatchClientStarted();
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
   startGameTime = static_cast<float>(world().time().time);
 }
 
@@ -164,10 +169,15 @@ void MultiplayerManager::OnStopClient() {
   if (!isHandheldDevice) return;
   if (auto* hooks = world().Get<MatchClientHooks>())
     hooks->OnMatchClientStopped(static_cast<float>(world().time().time) - startGameTime);
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
 }
 
 void MultiplayerManager::AskForReview() {
-  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->AskForReview();
+  if (auto* hooks = world().Get<MatchClientHooks>())
+    hooks->AskForReview();
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
 }
 
 void MultiplayerManager::UpdatePlayerClocks() {

@@ -138,6 +138,8 @@ void MultiplayerPlayer::ClientChangeClass(std::int32_t cls) { TryChangeClass(cls
 void MultiplayerPlayer::ClientRespawnPlayer(engine::Vec3 spawnpoint, std::int32_t cls) {
   const std::string gun = primaryGun.get();
   const std::int32_t attachment = primaryAttachment, skin = primarySkin;
+  if (isLocalPlayer())
+    if (PlayerHud* hud = world().Get<PlayerHud>()) hud->HideLoadingScreen();
   // A failing step skips the rest of the respawn, with a warning.
   try {
     TryChangeClass(cls, false);

@@ -92,7 +92,10 @@ engine::GameObject* MultiplayerPlayer::SpawnExplosive(bool isFlashbang, const en
     engine::Log::Warning(std::string("no ") + (isFlashbang ? "flashbang" : "grenade") + " template to create");
     return nullptr;
   }
-  for (ThrownExplosive* e : object->GetComponents<ThrownExplosive>()) e->Prime(this, dontThrow);
+  const auto primers = object->GetComponents<ThrownExplosive>();
+  // The throwables' own behaviour is not built yet: the object is spawned unprimed.
+  if (primers.empty()) engine::Log::NotAvailable(world(), "Grenades and flashbangs");
+  for (ThrownExplosive* e : primers) e->Prime(this, dontThrow);
   if (net && object->GetComponent<engine::net::NetworkIdentity>()) net->Spawn(*object);
   return object;
 }

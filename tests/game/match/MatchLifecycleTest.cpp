@@ -69,6 +69,17 @@ TEST_F(MatchLifecycle, JoinCarriesTheStoredLoadoutToTheServerAndAnnouncesThePlay
   EXPECT_EQ(p->deltaPositions.size(), 30u);
 }
 
+TEST_F(MatchLifecycle, FirstSpawnHidesOnlyTheOwnersLoadingScreen) {
+  MatchHarness h;
+  ASSERT_TRUE(h.StartServer());
+  Join(h, "Kestrel");
+  Join(h, "Wren");
+  h.Step(20);
+  // Each client saw both players spawn, but only its own hides its loading screen.
+  EXPECT_EQ(h.client(0).hud.loadingScreenHides, 1);
+  EXPECT_EQ(h.client(1).hud.loadingScreenHides, 1);
+}
+
 TEST_F(MatchLifecycle, PlayerWithoutANameJoinsUnderTheTranslatedMarker) {
   MatchHarness h;
   ASSERT_TRUE(h.StartServer());
