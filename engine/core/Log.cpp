@@ -73,8 +73,8 @@ void Log::Once(const World& world, LogLevel level, std::string_view text) {
   if (world.MarkOnce(text)) Write(level, text);
 }
 
-void Log::NotAvailable(const World& world, std::string_view what, LogLevel level) {
-  Once(world, level, std::string(what) + ": not available yet");
+void Log::NotAvailable(const World& world, std::string_view what) {
+  Once(world, LogLevel::Info, std::string(what) + ": not available yet");
 }
 
 void Log::ClientNotActive(std::string_view signature) {

@@ -33,8 +33,8 @@ class Log {
   // in the same world are dropped.
   static void Once(const World& world, LogLevel level, std::string_view text);
   // An operation whose owner is not built yet: "<what>: not available yet",
-  // once per world.
-  static void NotAvailable(const World& world, std::string_view what, LogLevel level = LogLevel::Info);
+  // once per world, as information (nothing is wrong with the caller).
+  static void NotAvailable(const World& world, std::string_view what);
 
   // Also write every line to this file (appending). Returns false when the
   // file cannot be opened.

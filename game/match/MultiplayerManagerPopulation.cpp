@@ -6,24 +6,23 @@
 namespace game {
 
 using engine::Log;
-using engine::LogLevel;
 
 // Bots, vehicles, survival waves and the lobby announcement come with their
 // own modules; until then a match holds only its human players, and each of
 // these says once per world that it is not available yet.
 void MultiplayerManager::AddBots() {
-  if (blueBotCount > 0 || redBotCount > 0) Log::NotAvailable(world(), "Bots", LogLevel::Warning);
+  if (blueBotCount > 0 || redBotCount > 0) Log::NotAvailable(world(), "Bots");
 }
 
 void MultiplayerManager::AddTanks() { Log::NotAvailable(world(), "Vehicles"); }
 
 engine::Routine MultiplayerManager::SurvivalWaves() {
-  Log::NotAvailable(world(), "Survival waves", LogLevel::Warning);
+  Log::NotAvailable(world(), "Survival waves");
   co_return;
 }
 
 void MultiplayerManager::StartLobbyAnnouncement() {
-  Log::NotAvailable(world(), "The lobby announcement", LogLevel::Warning);
+  Log::NotAvailable(world(), "The lobby announcement");
 }
 
 void MultiplayerManager::AlertBotsTo(MultiplayerSoldier&) { Log::NotAvailable(world(), "Bot alerts"); }

@@ -15,11 +15,12 @@ TEST(LogOnce, EachLineOncePerWorldAtItsLevel) {
   for (int i = 0; i < 3; ++i) {
     Log::NotAvailable(a, "Bots");
     Log::NotAvailable(a, "Vehicles");
-    Log::NotAvailable(b, "Bots", LogLevel::Warning);
+    Log::NotAvailable(b, "Bots");
+    Log::Once(b, LogLevel::Warning, "disk nearly full");
   }
   EXPECT_EQ(log.Count("Bots: not available yet"), 2);  // once in each world
   EXPECT_EQ(log.Count("Vehicles: not available yet"), 1);
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "Bots: not available yet"));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Bots: not available yet"));
-  EXPECT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "disk nearly full"));
+  EXPECT_EQ(log.lines().size(), 4u);
 }

@@ -1,5 +1,5 @@
-// Operations whose owner is not built yet say so once per world, at the
-// level that fits: a warning where the host asked for the missing part.
+// Operations whose owner is not built yet say so once per world, as
+// information: a match without bots or vehicles is not a fault.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,31 +26,31 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
   struct Case {
     std::function<void()> run;
     const char* line;
-    LogLevel level;
   } cases[] = {
-      {[&] { tank.TakeDamage(10, nullptr); }, "Vehicle damage: not available yet", LogLevel::Info},
-      {[&] { tank.BlowUp(nullptr); }, "Vehicle damage: not available yet", LogLevel::Info},
-      {[&] { tank.MoveTank(1, 0); }, "Vehicle driving: not available yet", LogLevel::Info},
-      {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet", LogLevel::Info},
-      {[&] { tank.FireGun(); }, "Vehicle guns: not available yet", LogLevel::Info},
-      {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet", LogLevel::Info},
-      {[&] { animator.Reload(true, false); }, "Reload animation: not available yet", LogLevel::Info},
-      {[&] { manager.AlertBotsToShot(soldier); }, "Bot alerts: not available yet", LogLevel::Info},
-      {[&] { manager.AlertBotsToMelee(soldier); }, "Bot alerts: not available yet", LogLevel::Info},
-      {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet", LogLevel::Info},
+      {[&] { tank.TakeDamage(10, nullptr); }, "Vehicle damage: not available yet"},
+      {[&] { tank.BlowUp(nullptr); }, "Vehicle damage: not available yet"},
+      {[&] { tank.MoveTank(1, 0); }, "Vehicle driving: not available yet"},
+      {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet"},
+      {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
+      {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
+      {[&] { animator.Reload(true, false); }, "Reload animation: not available yet"},
+      {[&] { manager.AlertBotsToShot(soldier); }, "Bot alerts: not available yet"},
+      {[&] { manager.AlertBotsToMelee(soldier); }, "Bot alerts: not available yet"},
+      {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
       {[&] {
          manager.blueBotCount = 2;
          manager.AddBots();
        },
-       "Bots: not available yet", LogLevel::Warning},
-      {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet", LogLevel::Warning},
+       "Bots: not available yet"},
+      {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
   for (const Case& c : cases) {
     c.run();
     c.run();
     EXPECT_EQ(log.Count(c.line), 1) << c.line;
-    EXPECT_TRUE(log.Contains(c.level, c.line)) << c.line;
+    EXPECT_TRUE(log.Contains(LogLevel::Info, c.line)) << c.line;
   }
+  EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
 }
 
 TEST(NotAvailable, AMatchWithoutBotsAskedForSaysNothingAboutBots) {
