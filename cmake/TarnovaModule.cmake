@@ -1,4 +1,5 @@
 # Helpers that keep each module's CMakeLists.txt to a line or two.
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleFloors.cmake)
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt.
 function(tarnova_add_subdirectories dir)
@@ -10,15 +11,41 @@ function(tarnova_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# Every file matching PATTERN below the current folder, except those inside a
+# subfolder that is a module of its own (has a CMakeLists.txt).
+function(tarnova_module_files out pattern)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${nested})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER files EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
 # tarnova_library(NAME [DEPS target...] [PRIVATE_DEPS target...])
-# A static library of every .cpp below the current folder. Sources include
-# each other from the repository root: #include "engine/core/World.h".
+# A static library of every .cpp below the current folder (nested modules
+# aside). Sources include each other from the repository root:
+# #include "engine/core/World.h". The module's declared dependencies are
+# recorded for the floor check (cmake/ModuleFloors.cmake).
 function(tarnova_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  tarnova_module_files(srcs "*.cpp")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tarnova_floor_module(${name} ${dir} DEPS ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tarnova_header_library(NAME [DEPS target...]): a module of headers only.
+function(tarnova_header_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tarnova_floor_module(${name} ${dir} DEPS ${ARG_DEPS})
 endfunction()
 
 # tarnova_tests(NAME [DEPS target...])

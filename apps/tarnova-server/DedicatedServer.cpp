@@ -12,7 +12,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/DataFolder.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace server {
 

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/World.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -65,6 +67,14 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::ServerNotActive(std::string_view signature) {
   Warning("[Server] function '" + std::string(signature) + "' called when server was not active");
+}
+
+void Log::Once(const World& world, LogLevel level, std::string_view text) {
+  if (world.MarkOnce(text)) Write(level, text);
+}
+
+void Log::NotAvailable(const World& world, std::string_view what) {
+  Once(world, LogLevel::Info, std::string(what) + ": not available yet");
 }
 
 void Log::ClientNotActive(std::string_view signature) {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class World;
+
 enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
@@ -26,6 +28,13 @@ class Log {
   // The guard lines of server-only and client-only operations, word for word.
   static void ServerNotActive(std::string_view signature);
   static void ClientNotActive(std::string_view signature);
+
+  // Writes the line the first time it is asked for in this world; repeats
+  // in the same world are dropped.
+  static void Once(const World& world, LogLevel level, std::string_view text);
+  // An operation whose owner is not built yet: "<what>: not available yet",
+  // once per world, as information (nothing is wrong with the caller).
+  static void NotAvailable(const World& world, std::string_view what);
 
   // Also write every line to this file (appending). Returns false when the
   // file cannot be opened.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +118,9 @@ class World {
   // is between frames).
   void AtEndOfFrame(std::function<void()> fn);
 
+  // True the first time this key is marked in this world (Log::Once).
+  bool MarkOnce(std::string_view key) const { return onceKeys_.emplace(key).second; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -137,6 +141,7 @@ class World {
   double accumulator_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable std::unordered_set<std::string> onceKeys_;
   std::vector<Component*> components_;  // null where a component was destroyed
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;

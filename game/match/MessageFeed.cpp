@@ -1,6 +1,6 @@
 #include "game/match/MessageFeed.h"
 
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 
 namespace game {
 

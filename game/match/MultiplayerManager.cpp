@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkConnection.h"
-#include "game/match/FeedText.h"
 #include "game/match/MatchClientHooks.h"
+#include "game/match/text/FeedText.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -31,12 +31,14 @@ void MultiplayerManager::OnEnable() {
   players.clear();
   world().Set<MultiplayerManager>(this);
   world().Set<MatchMapId>(this);
+  world().Set<SoldierMatch>(this);
 }
 
 void MultiplayerManager::OnDestroy() {
   NetworkManager::OnDestroy();
   if (world().Get<MultiplayerManager>() == this) world().Set<MultiplayerManager>(nullptr);
   if (world().Get<MatchMapId>() == this) world().Set<MatchMapId>(nullptr);
+  if (world().Get<SoldierMatch>() == this) world().Set<SoldierMatch>(nullptr);
 }
 
 std::int32_t MultiplayerManager::GetEpochTime() {
@@ -152,9 +154,14 @@ void MultiplayerManager::OnServerDisconnect(engine::net::NetworkConnection& conn
   ServerUpdateStats();
 }
 
+// The platform services (ads, review) are not built yet; without them each
+// hook says so once.
 void MultiplayerManager::OnStartClient() {
   if (!isHandheldDevice) return;
-  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->OnMatchClientStarted();
+  if (auto* hooks = world().Get<MatchClientHooks>())
+    hooks->OnMatchClientStarted();
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
   startGameTime = static_cast<float>(world().time().time);
 }
 
@@ -162,10 +169,15 @@ void MultiplayerManager::OnStopClient() {
   if (!isHandheldDevice) return;
   if (auto* hooks = world().Get<MatchClientHooks>())
     hooks->OnMatchClientStopped(static_cast<float>(world().time().time) - startGameTime);
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
 }
 
 void MultiplayerManager::AskForReview() {
-  if (auto* hooks = world().Get<MatchClientHooks>()) hooks->AskForReview();
+  if (auto* hooks = world().Get<MatchClientHooks>())
+    hooks->AskForReview();
+  else
+    engine::Log::NotAvailable(world(), "Ads and the review prompt");
 }
 
 void MultiplayerManager::UpdatePlayerClocks() {

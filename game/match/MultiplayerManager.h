@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/NetworkManager.h"
 #include "game/match/MessageFeed.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/world/MatchMapId.h"
 
 namespace game {
@@ -24,7 +25,7 @@ class MultiplayerPlayer;
 class MultiplayerSoldier;
 class TankController;
 
-class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId {
+class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId, public SoldierMatch {
  public:
   bool showPropagandaNames = false;
   std::string botTemplate;
@@ -81,7 +82,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void UpdatePlayerClocks();
   void ResetScores();
   void ResetPlayerStats();
-  std::vector<MultiplayerSoldier*> GetPlayersAndBots() const;
+  std::vector<MultiplayerSoldier*> GetPlayersAndBots() const override;
   float GetServerCountdown() const { return serverCountdown; }
   std::int32_t GetSurvivalWave() const { return survivalWave; }
   std::int32_t GetNextWaveCountdown() const { return nextWaveCountdown; }
@@ -96,8 +97,9 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   std::int32_t ChooseTeam() const;
 
   // Boards and feed (through the first player).
-  void ServerUpdateStats();
-  void AddMessage(const std::string& message);
+  void ServerUpdateStats() override;
+  void AddMessage(const std::string& message) override;
+  std::string JoinedMessages() const override { return recentMessages.Joined(); }
 
   // Population, survival and lobby duties of their own modules.
   void AddBots();
@@ -105,14 +107,26 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   engine::Routine SurvivalWaves();
   void StartLobbyAnnouncement();
   // Sends every bot without a target toward a soldier that fired a vehicle gun.
-  void AlertBotsTo(MultiplayerSoldier& shooter);
+  void AlertBotsTo(MultiplayerSoldier& shooter) override;
   // Sends bots without a target toward a soldier that fired a gun (the
   // distance rule of its gun's detection range) or struck with a knife
   // (survival only).
-  void AlertBotsToShot(MultiplayerSoldier& shooter);
-  void AlertBotsToMelee(MultiplayerSoldier& attacker);
+  void AlertBotsToShot(MultiplayerSoldier& shooter) override;
+  void AlertBotsToMelee(MultiplayerSoldier& attacker) override;
   // The scoreboard texts: one in free-for-all, else team 0's and team 1's.
-  std::vector<std::string> GenerateServerStats() const;
+  std::vector<std::string> GenerateServerStats() const override;
+
+  // SoldierMatch: the match state a soldier reads and a client copies.
+  std::int32_t GetGameMode() const override { return gameMode; }
+  bool IsGameStarted() const override { return gameStarted; }
+  void CopyGameState(std::int32_t mode, bool started) override {
+    gameMode = mode;
+    gameStarted = started;
+  }
+  // Team scores exist for teams 0 and 1 only.
+  void AddTeamScore(std::int32_t team, std::int32_t points) override {
+    if (team == 0 || team == 1) teamScores[static_cast<size_t>(team)] += points;
+  }
 
   // MatchMapId.
   const std::string& GetMatchMapId() const override { return mapId; }

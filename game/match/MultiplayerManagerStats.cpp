@@ -1,7 +1,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/match/Scoreboard.h"
 #include "game/soldier/MultiplayerSoldier.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/localisation/Translator.h"
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // `tarnova prefs`: shows the store as JSON, or sets or removes one key
 // through the store (so both files are written as the game writes them).
 // Messages go to the log (standard error); only the JSON goes to `out`.
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
+#include "engine/core/Json.h"
 #include "game/persistence/PlayerPrefsData.h"
 
 namespace engine {

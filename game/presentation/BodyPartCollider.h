@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/world/BodyPart.h"
+#include "game/world/types/BodyPart.h"
 
 namespace game {
 

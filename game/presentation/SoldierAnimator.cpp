@@ -7,10 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/persistence/MyPlayerPrefs.h"
-#include "game/soldier/PlayerHud.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/vehicles/HMGProp.h"
 #include "game/world/GameController.h"
-#include "game/world/Perk.h"
+#include "game/world/types/Perk.h"
 
 namespace game {
 

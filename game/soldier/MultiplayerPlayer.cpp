@@ -8,17 +8,16 @@
 #include "game/localisation/PlayerText.h"
 #include "game/localisation/TextLabel.h"
 #include "game/localisation/Translator.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
-#include "game/match/Scoreboard.h"
+#include "game/match/text/FeedText.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/ActionSource.h"
 #include "game/soldier/LocalDisplay.h"
-#include "game/soldier/PlayerHud.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/weapons/Gun.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -250,7 +249,7 @@ void MultiplayerPlayer::ServerSetAllGunsId(std::string primary, std::int32_t pAt
 // name: the server composes it from the name it holds, so a client can
 // neither forge another event nor bring its own mark-up.
 void MultiplayerPlayer::ServerAddMessage(std::string text) {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (!m) return;
   if (joinAnnounced_) {
     Refuse("feed message", "CmdAddMessage", "the join message was already added");
@@ -273,7 +272,7 @@ void MultiplayerPlayer::ServerSetName(std::string name) {
   }
   nameSet_ = true;
   playerName = CleanName(name);
-  if (MultiplayerManager* m = match()) m->ServerUpdateStats();
+  if (SoldierMatch* m = match()) m->ServerUpdateStats();
 }
 
 void MultiplayerPlayer::ServerChangeWeapon(std::string gunId, std::int32_t attachmentId, std::int32_t skinId) {
@@ -310,13 +309,13 @@ void MultiplayerPlayer::ServerFlashbang(MultiplayerPlayer* caller) {
 }
 
 void MultiplayerPlayer::ServerUpdateStats() {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (!m) return;
   RpcUpdateStats(m->GenerateServerStats());
 }
 
 void MultiplayerPlayer::ServerUpdateMessages() {
-  if (MultiplayerManager* m = match()) RpcUpdateMessages(m->recentMessages.Joined());
+  if (SoldierMatch* m = match()) RpcUpdateMessages(m->JoinedMessages());
 }
 
 }  // namespace game

@@ -4,14 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/localisation/Translator.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/match/text/FeedText.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
-#include "game/soldier/PlayerHud.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
+#include "game/world/MatchMapId.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ void MultiplayerPlayer::ClientInitializePlayer(std::string mapId, std::int32_t p
   }
   if (engine::GameObject* cam = minimapCamera.get()) cam->SetActive(true);
 
-  if (MultiplayerManager* m = match()) m->mapId = mapId;
+  if (MatchMapId* ids = world().Get<MatchMapId>()) ids->SetMatchMapId(mapId);
   GameController* gc = GameController::instance(world());
   if (gc) gc->ChangeMap(mapId);
 
@@ -106,21 +107,19 @@ void MultiplayerPlayer::ClientUpdateMessages(std::string text) {
 void MultiplayerPlayer::ClientUpdateServerClock(std::int32_t timeLeft, bool started, GameMode mode,
                                                 std::string next, std::int32_t team1Score,
                                                 std::int32_t team2Score) {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   // The host keeps its own clock state.
   if (m && isClientOnly()) {
-    m->gameStarted = started;
-    m->gameMode = ToInt(mode);
+    m->CopyGameState(ToInt(mode), started);
   }
   if (PlayerHud* hud = world().Get<PlayerHud>())
     hud->ShowClock(timeLeft, started, ToInt(mode), next, team1Score, team2Score);
 }
 
 void MultiplayerPlayer::ClientUpdateServerSurvivalWave(std::int32_t wave, std::int32_t countdown, GameMode mode) {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (m && isClientOnly()) {
-    m->gameMode = ToInt(mode);
-    m->gameStarted = true;
+    m->CopyGameState(ToInt(mode), true);
   }
   if (PlayerHud* hud = world().Get<PlayerHud>()) hud->ShowSurvivalWave(wave, countdown);
 }
@@ -139,6 +138,8 @@ void MultiplayerPlayer::ClientChangeClass(std::int32_t cls) { TryChangeClass(cls
 void MultiplayerPlayer::ClientRespawnPlayer(engine::Vec3 spawnpoint, std::int32_t cls) {
   const std::string gun = primaryGun.get();
   const std::int32_t attachment = primaryAttachment, skin = primarySkin;
+  if (isLocalPlayer())
+    if (PlayerHud* hud = world().Get<PlayerHud>()) hud->HideLoadingScreen();
   // A failing step skips the rest of the respawn, with a warning.
   try {
     TryChangeClass(cls, false);

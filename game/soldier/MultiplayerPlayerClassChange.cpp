@@ -2,13 +2,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/match/text/FeedText.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/vehicles/TankController.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -86,9 +86,9 @@ void MultiplayerPlayer::TryChangeClass(std::int32_t cls, bool spawnGun) {
 }
 
 void MultiplayerPlayer::ServerChangeTeam() {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   // Teams exist only in team deathmatch, and only the living switch.
-  if (!m || m->gameMode != ToInt(GameMode::TDM) || !CanFight()) return;
+  if (!m || m->GetGameMode() != ToInt(GameMode::TDM) || !CanFight()) return;
   // Each change adds to the feed: no faster than a player would switch.
   const double now = world().time().time;
   if (lastTeamChange_ >= 0 && now - lastTeamChange_ < kTeamChangeInterval) {

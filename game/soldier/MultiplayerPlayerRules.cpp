@@ -8,17 +8,17 @@
 #include "engine/core/World.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/match/text/FeedText.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/weapons/ThrownExplosive.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
 #include "game/world/GameController.h"
-#include "game/world/GameMode.h"
-#include "game/world/Perk.h"
+#include "game/world/types/GameMode.h"
+#include "game/world/types/Perk.h"
 
 namespace game {
 
@@ -40,7 +40,7 @@ void MultiplayerPlayer::ServerKillPlayer(bool suicide, std::string, std::int32_t
     if (TankController* tank = currentTank) tank->BlowUp(this);
     return;
   }
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   dying = true;
   health = 0;
   deaths = deaths + 1;
@@ -48,7 +48,7 @@ void MultiplayerPlayer::ServerKillPlayer(bool suicide, std::string, std::int32_t
   if (suicide && m) m->AddMessage(FeedText::DiedMessage(ServerNameText(), team));
   if (currentPerk == ToInt(Perk::Martyrdom)) MartyrdomGrenade();
   RpcKillPlayer();
-  if (!m || m->gameMode != ToInt(GameMode::Survival)) RespawnPlayer(kRespawnDelay);
+  if (!m || m->GetGameMode() != ToInt(GameMode::Survival)) RespawnPlayer(kRespawnDelay);
 }
 
 void MultiplayerPlayer::MartyrdomGrenade() {
@@ -92,7 +92,10 @@ engine::GameObject* MultiplayerPlayer::SpawnExplosive(bool isFlashbang, const en
     engine::Log::Warning(std::string("no ") + (isFlashbang ? "flashbang" : "grenade") + " template to create");
     return nullptr;
   }
-  for (ThrownExplosive* e : object->GetComponents<ThrownExplosive>()) e->Prime(this, dontThrow);
+  const auto primers = object->GetComponents<ThrownExplosive>();
+  // The throwables' own behaviour is not built yet: the object is spawned unprimed.
+  if (primers.empty()) engine::Log::NotAvailable(world(), "Grenades and flashbangs");
+  for (ThrownExplosive* e : primers) e->Prime(this, dontThrow);
   if (net && object->GetComponent<engine::net::NetworkIdentity>()) net->Spawn(*object);
   return object;
 }
@@ -138,8 +141,8 @@ void MultiplayerPlayer::ServerHealing() {
 void MultiplayerPlayer::TurnKillsIntoExperience() {
   if (kills > deltaKills) {
     std::int32_t gained = kills - deltaKills;
-    MultiplayerManager* m = match();
-    const bool survival = m && m->gameMode == ToInt(GameMode::Survival);
+    SoldierMatch* m = match();
+    const bool survival = m && m->GetGameMode() == ToInt(GameMode::Survival);
     if (!isServer() && !survival) gained *= 5;
     xpEarnedThisGame += gained;
     if (MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world())) prefs->SetInt("xp", prefs->GetInt("xp") + gained);

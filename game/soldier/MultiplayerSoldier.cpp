@@ -5,10 +5,11 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/NetworkManager.h"
-#include "game/match/MultiplayerManager.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
-#include "game/world/Perk.h"
+#include "game/soldier/SoldierMatch.h"
+#include "game/vehicles/TankController.h"
+#include "game/world/types/Perk.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ namespace {
                        engine::net::NetProtocol::Declare<TankController>();
 }  // namespace
 
-MultiplayerManager* MultiplayerSoldier::match() const { return MultiplayerManager::instance(world()); }
+SoldierMatch* MultiplayerSoldier::match() const { return SoldierMatch::instance(world()); }
 
 void MultiplayerSoldier::OnCreate() { animator = gameObject().GetComponent<SoldierAnimator>(); }
 
@@ -40,8 +41,8 @@ void MultiplayerSoldier::ServerFrame() {
   deltaPositions.push_back({now, transform().position()});
   while (deltaPositions.size() > kPositionHistory) deltaPositions.pop_front();
 
-  MultiplayerManager* m = match();
-  if (inTank && m && !m->gameStarted) {
+  SoldierMatch* m = match();
+  if (inTank && m && !m->IsGameStarted()) {
     inTank = false;
     if (TankController* tank = currentTank) tank->ServerGetOutOfTank();
   }
@@ -106,7 +107,7 @@ void MultiplayerSoldier::ServerMoveAndRotateTank(engine::Vec2 movement, engine::
 void MultiplayerSoldier::ServerTryShootTank(TankController* tank) {
   if (!IsOccupantOf(tank) || tank->shootDelay > 0) return;
   tank->FireGun();
-  if (MultiplayerManager* m = match()) m->AlertBotsTo(*this);
+  if (SoldierMatch* m = match()) m->AlertBotsTo(*this);
 }
 
 void MultiplayerSoldier::ServerGetInTankCommand(TankController* tank) {

@@ -17,7 +17,7 @@
 namespace game {
 
 class SoldierAnimator;
-class MultiplayerManager;
+class SoldierMatch;
 
 class MultiplayerSoldier : public engine::net::NetworkBehaviour {
  public:
@@ -70,7 +70,7 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   Command<TankController*> GetOutOfTank{this, "GetOutOfTank", &MultiplayerSoldier::ServerGetOutOfTankCommand};
 
   SoldierAnimator* GetAnimator() const { return animator; }
-  MultiplayerManager* match() const;
+  SoldierMatch* match() const;
 
   // Hit resolution on the server (filled by the hit detection): whether
   // anything was hit.

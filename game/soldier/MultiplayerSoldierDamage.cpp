@@ -6,10 +6,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
-#include "game/match/FeedText.h"
-#include "game/match/MultiplayerManager.h"
+#include "game/match/text/FeedText.h"
 #include "game/soldier/MultiplayerSoldier.h"
-#include "game/world/GameMode.h"
+#include "game/soldier/SoldierMatch.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -87,7 +87,7 @@ bool MultiplayerSoldier::LoseHealth(MultiplayerSoldier* sender, float damage, bo
   health = health - static_cast<double>(damage);
   if (health > 0) return true;
 
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (m && sender) {
     const std::string senderName = sender->ServerNameText();
     if (isGrenade) {
@@ -114,10 +114,9 @@ void MultiplayerSoldier::AddScore(MultiplayerSoldier* sender) {
   }
   if (!sender) return;
   sender->kills = sender->kills + 1;
-  MultiplayerManager* m = match();
-  if (!m || m->gameMode == ToInt(GameMode::FFA)) return;
-  const std::int32_t t = sender->team;
-  if (t == 0 || t == 1) m->teamScores[static_cast<size_t>(t)] += kTeamScorePerKill;
+  SoldierMatch* m = match();
+  if (!m || m->GetGameMode() == ToInt(GameMode::FFA)) return;
+  m->AddTeamScore(sender->team, kTeamScorePerKill);
 }
 
 }  // namespace game

@@ -6,16 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/match/MultiplayerManager.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/HitRay.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/MultiplayerSoldier.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
-#include "game/world/BodyPart.h"
-#include "game/world/GameMode.h"
+#include "game/world/types/BodyPart.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ MultiplayerSoldier* Owner(const BodyPartCollider& zone) {
 }
 
 // Every existing soldier of the match except `except`, moved back by lag.
-std::vector<MultiplayerSoldier*> RewindOthers(MultiplayerManager* m, const MultiplayerSoldier* except, double lag) {
+std::vector<MultiplayerSoldier*> RewindOthers(SoldierMatch* m, const MultiplayerSoldier* except, double lag) {
   std::vector<MultiplayerSoldier*> moved;
   if (!m) return moved;
   for (MultiplayerSoldier* s : m->GetPlayersAndBots()) {
@@ -70,7 +70,7 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
   MultiplayerSoldier* shooter = sender ? sender : this;
   // A soldier that is down fires no more, whatever its client says.
   if (!shooter->CanFight()) return false;
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   const std::vector<MultiplayerSoldier*> moved =
       lag > 0 ? RewindOthers(m, shooter, lag) : std::vector<MultiplayerSoldier*>{};
   bool hit = false;
@@ -81,7 +81,7 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
     hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
   UnRewind(moved);
   HitRay::SyncPhysics(world());
-  if (m && m->gameStarted) m->AlertBotsToShot(*shooter);
+  if (m && m->IsGameStarted()) m->AlertBotsToShot(*shooter);
   return hit;
 }
 
@@ -123,9 +123,9 @@ bool MultiplayerSoldier::CastBullet(bool wasAiming, float additionalSpread, floa
   }
 
   bool hit = false;
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   engine::RaycastHit h;
-  if (m && m->gameStarted &&
+  if (m && m->IsGameStarted() &&
       HitRay::Cast(world(), origin, rotation * engine::math::kForward, kBulletReach, HitRay::BulletMask(),
                    &transform(), &h)) {
     if (BodyPartCollider* zone = HitRay::Zone(h)) {
@@ -158,7 +158,7 @@ bool MultiplayerSoldier::ServerMelee(double lag, MultiplayerSoldier* sender) {
   }
   MultiplayerSoldier* attacker = sender ? sender : this;
   if (!attacker->CanFight()) return false;
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   // Always, also for lag 0: everybody goes to its newest sample before now.
   const std::vector<MultiplayerSoldier*> moved = RewindOthers(m, attacker, lag);
   HitRay::SyncPhysics(world());
@@ -174,15 +174,15 @@ bool MultiplayerSoldier::ServerMelee(double lag, MultiplayerSoldier* sender) {
     t.SetLocalRotation(saved);
   }
   UnRewind(moved);
-  if (m && m->gameStarted && m->gameMode == ToInt(GameMode::Survival)) m->AlertBotsToMelee(*attacker);
+  if (m && m->IsGameStarted() && m->GetGameMode() == ToInt(GameMode::Survival)) m->AlertBotsToMelee(*attacker);
   HitRay::SyncPhysics(world());
   return hit;
 }
 
 bool MultiplayerSoldier::MeleeRaycast() {
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   engine::GameObject* camera = mainCamera.get();
-  if (!m || !m->gameStarted || !camera) return false;
+  if (!m || !m->IsGameStarted() || !camera) return false;
   engine::RaycastHit h;
   if (!HitRay::Cast(world(), camera->transform().position(), camera->transform().forward(), kMeleeReach,
                     HitRay::DefaultMask(), &transform(), &h))

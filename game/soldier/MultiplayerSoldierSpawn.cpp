@@ -2,8 +2,8 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "game/localisation/Translator.h"
-#include "game/match/MultiplayerManager.h"
 #include "game/soldier/MultiplayerSoldier.h"
+#include "game/soldier/SoldierMatch.h"
 #include "game/soldier/SpawnPointChooser.h"
 #include "game/world/GameController.h"
 
@@ -15,7 +15,7 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
     return engine::Vec3(0);
   }
   GameController* gc = GameController::instance(world());
-  MultiplayerManager* m = match();
+  SoldierMatch* m = match();
   if (!gc || !gc->spawnpointParent || !m) return transform().position();
   std::vector<engine::Vec3> enemies;
   const auto soldiers = m->GetPlayersAndBots();

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "engine/net/NetTraits.h"
-#include "game/world/GameMode.h"
-#include "game/world/Perk.h"
+#include "game/world/types/GameMode.h"
+#include "game/world/types/Perk.h"
 
 template <>
 struct engine::net::NetEnum<game::Perk> {

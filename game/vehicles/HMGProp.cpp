@@ -1,7 +1,6 @@
 #include "game/vehicles/HMGProp.h"
 
 #include "engine/core/Transform.h"
-#include "game/presentation/SoldierAnimator.h"
 
 namespace game {
 
@@ -11,7 +10,7 @@ engine::GameObject* HMGProp::GunModel() const {
 }
 
 void HMGProp::OnUpdate() {
-  if (SoldierAnimator* o = occupant.get()) {
+  if (engine::Component* o = occupant.get()) {
     if (engine::math::Distance(o->transform().position(), transform().position()) > kReach) occupant.reset();
     return;
   }

@@ -7,13 +7,13 @@
 
 namespace game {
 
-class SoldierAnimator;
-
 class HMGProp : public engine::Component {
  public:
   static constexpr float kReach = 3.5f;
 
-  engine::Handle<SoldierAnimator> occupant;
+  // The presentation of the soldier manning it (a SoldierAnimator, which
+  // sits on a higher floor and sets this).
+  engine::Handle<engine::Component> occupant;
   engine::Handle<engine::GameObject> equipPoint;  // where a soldier stands to use it
 
   // The own gun model (first child), or nullptr.

@@ -11,15 +11,17 @@
 #include "engine/core/Handle.h"
 #include "engine/core/MathTypes.h"
 #include "game/weapons/Camo.h"
-#include "game/world/Attachment.h"
-#include "game/world/Perk.h"
-#include "game/world/Skin.h"
+#include "game/weapons/GunStats.h"
+#include "game/world/types/Attachment.h"
+#include "game/world/types/Perk.h"
+#include "game/world/types/Skin.h"
 
 namespace game {
 
 class GunHolder;
 
-class Gun : public engine::Component {
+// The statistics (GunStats) are author fields set on the template.
+class Gun : public engine::Component, public GunStats {
  public:
   using Attachment = game::Attachment;
   using Skin = game::Skin;
@@ -28,9 +30,6 @@ class Gun : public engine::Component {
   using ObjectRef = engine::Handle<engine::GameObject>;
 
   // Author fields (set on the template; copied into every instance).
-  std::int32_t unlockLevel = 0;  // -1: only bought in the shop
-  std::int32_t gunPrice = 0;
-  std::int32_t gunCategory = 0;  // 0..4, the shop banner colour
   std::vector<std::string> muzzleSprites;
   std::vector<std::string> sizeMuzzleSprites;
   ObjectRef muzzleRenderer;
@@ -48,26 +47,6 @@ class Gun : public engine::Component {
   ObjectRef acogScopeRenderer;
   ObjectRef suppressor;
   std::string gunId;
-  bool fullAuto = false;
-  bool threeRoundBurst = false;
-  bool isPistol = false;
-  bool isHMG = false;
-  bool isShotgunReload = false;
-  bool scoped = false;  // also state: the red dot clears it, the ACOG sets it
-  bool boltAction = false;
-  bool hasAutoBoltAnimation = false;
-  std::int32_t maxBullets = 0;
-  std::int32_t magSize = 0;
-  std::int32_t shotgunScatterBullets = 0;
-  float aimMultiplier = 1;
-  float shootSpeed = 0.1f;
-  float recoil = 0;
-  float cameraRecoil = 0;
-  float zRecoil = 0;
-  std::int32_t damage = 0;
-  float reloadTime = 0;
-  float boltReloadTime = 0;
-  float maxDetectionRange = 0;
 
   // State of an instance.
   std::int32_t totalBullets = 0;

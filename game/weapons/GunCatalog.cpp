@@ -3,14 +3,14 @@
 #include "engine/content/ContentFiles.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/FieldReader.h"
+#include "engine/core/Json.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunSkinMesh.h"
 #include "game/weapons/GunStatFields.h"
-#include "game/world/Attachment.h"
-#include "game/world/Skin.h"
+#include "game/world/types/Attachment.h"
+#include "game/world/types/Skin.h"
 
 namespace game {
 
@@ -122,9 +122,7 @@ Gun& GunCatalog::Create(engine::World& w, const GunDefinition& d, engine::GameOb
   engine::GameObject& root = w.CreateObject(d.gunId, parent);
   root.transform().SetLocalPosition(d.localPosition);
   Gun& g = root.AddComponent<Gun>();
-  g.unlockLevel = d.unlockLevel;
-  g.gunPrice = d.gunPrice;
-  g.gunCategory = d.gunCategory;
+  static_cast<GunStats&>(g) = d;
   g.muzzleSprites = d.muzzleSprites;
   g.sizeMuzzleSprites = d.sizeMuzzleSprites;
   g.raycastAnchor = &Part(w, root, "RaycastAnchor", d.raycastAnchor);
@@ -165,26 +163,6 @@ Gun& GunCatalog::Create(engine::World& w, const GunDefinition& d, engine::GameOb
     g.suppressor->SetActive(false);
   }
   g.gunId = d.gunId;
-  g.fullAuto = d.fullAuto;
-  g.threeRoundBurst = d.threeRoundBurst;
-  g.isPistol = d.isPistol;
-  g.isHMG = d.isHMG;
-  g.isShotgunReload = d.isShotgunReload;
-  g.scoped = d.scoped;
-  g.boltAction = d.boltAction;
-  g.hasAutoBoltAnimation = d.hasAutoBoltAnimation;
-  g.maxBullets = d.maxBullets;
-  g.magSize = d.magSize;
-  g.shotgunScatterBullets = d.shotgunScatterBullets;
-  g.aimMultiplier = d.aimMultiplier;
-  g.shootSpeed = d.shootSpeed;
-  g.recoil = d.recoil;
-  g.cameraRecoil = d.cameraRecoil;
-  g.zRecoil = d.zRecoil;
-  g.damage = d.damage;
-  g.reloadTime = d.reloadTime;
-  g.boltReloadTime = d.boltReloadTime;
-  g.maxDetectionRange = d.maxDetectionRange;
   return g;
 }
 

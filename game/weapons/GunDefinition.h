@@ -6,36 +6,14 @@
 #include <vector>
 
 #include "engine/core/MathTypes.h"
+#include "game/weapons/GunStats.h"
 
 namespace game {
 
-struct GunDefinition {
+struct GunDefinition : GunStats {
   std::string file;
   std::string gunId;
   std::string displayName;
-  std::int32_t unlockLevel = 0;
-  std::int32_t gunPrice = 0;
-  std::int32_t gunCategory = 0;
-  bool fullAuto = false;
-  bool threeRoundBurst = false;
-  bool isPistol = false;
-  bool isHMG = false;
-  bool isShotgunReload = false;
-  bool scoped = false;
-  bool boltAction = false;
-  bool hasAutoBoltAnimation = false;
-  std::int32_t maxBullets = 0;
-  std::int32_t magSize = 0;
-  std::int32_t shotgunScatterBullets = 0;
-  float aimMultiplier = 1;
-  float shootSpeed = 0.1f;
-  float recoil = 0;
-  float cameraRecoil = 0;
-  float zRecoil = 0;
-  std::int32_t damage = 0;
-  float reloadTime = 0;
-  float boltReloadTime = 0;
-  float maxDetectionRange = 0;
 
   std::vector<std::int32_t> skins;        // Skin values offered, the default (0) first
   std::vector<std::int32_t> attachments;  // Attachment values accepted (1..3)

@@ -2,11 +2,11 @@
 // The statistic fields a gun's author sets, read the same way (with the same
 // checks) into a catalog definition and into a Gun component of a template.
 #include "engine/content/FieldReader.h"
+#include "game/weapons/GunStats.h"
 
 namespace game {
 
-template <class GunLike>
-void ReadGunStatFields(engine::content::FieldReader& r, GunLike& g) {
+inline void ReadGunStatFields(engine::content::FieldReader& r, GunStats& g) {
   g.unlockLevel = r.Int("unlockLevel");
   g.gunPrice = r.Int("gunPrice");
   g.gunCategory = r.Int("gunCategory");

@@ -4,7 +4,7 @@
 #include "apps/tarnova-server/HeadlessClients.h"
 #include "apps/tarnova-server/PlainText.h"
 #include "game/localisation/Translator.h"
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 #include "tests/support/TestPaths.h"
 
 TEST(ServerOptions, HostAndPortOfConnect) {

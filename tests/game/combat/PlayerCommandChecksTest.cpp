@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetWriter.h"
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 #include "tests/game/combat/CombatFixture.h"
 
 using namespace game;

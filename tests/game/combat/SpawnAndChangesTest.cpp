@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "game/weapons/ThrownExplosive.h"
 #include "game/world/GameController.h"
-#include "game/world/Perk.h"
+#include "game/world/types/Perk.h"
 #include "tests/game/combat/CombatFixture.h"
 
 using namespace game;

@@ -11,8 +11,8 @@
 #include "engine/net/MemoryNetwork.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/PlayerHud.h"
 #include "game/soldier/MultiplayerPlayer.h"
-#include "game/soldier/PlayerHud.h"
 #include "game/world/GameController.h"
 
 namespace engine {
@@ -52,8 +52,9 @@ class RecordingHud : public game::PlayerHud {
   void ShowSurvivalWave(std::int32_t, std::int32_t) override {}
   void ShowBoards(const std::vector<std::string>& t) override { boards.push_back(t); }
   void ShowFeed(const std::string& t) override { feeds.push_back(t); }
+  void HideLoadingScreen() override { ++loadingScreenHides; }
   float health = -1;
-  int magazine = -1, reserve = -1, hitMarkers = 0;
+  int magazine = -1, reserve = -1, hitMarkers = 0, loadingScreenHides = 0;
 };
 
 struct Machine {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -67,6 +67,17 @@ TEST_F(MatchLifecycle, JoinCarriesTheStoredLoadoutToTheServerAndAnnouncesThePlay
   // The server keeps the last 30 positions of every soldier for rewinding.
   h.Step(40);
   EXPECT_EQ(p->deltaPositions.size(), 30u);
+}
+
+TEST_F(MatchLifecycle, FirstSpawnHidesOnlyTheOwnersLoadingScreen) {
+  MatchHarness h;
+  ASSERT_TRUE(h.StartServer());
+  Join(h, "Kestrel");
+  Join(h, "Wren");
+  h.Step(20);
+  // Each client saw both players spawn, but only its own hides its loading screen.
+  EXPECT_EQ(h.client(0).hud.loadingScreenHides, 1);
+  EXPECT_EQ(h.client(1).hud.loadingScreenHides, 1);
 }
 
 TEST_F(MatchLifecycle, PlayerWithoutANameJoinsUnderTheTranslatedMarker) {

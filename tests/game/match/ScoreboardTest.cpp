@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/match/FeedText.h"
 #include "game/match/MessageFeed.h"
 #include "game/match/Scoreboard.h"
-#include "game/match/TeamColors.h"
+#include "game/match/text/FeedText.h"
+#include "game/match/text/TeamColors.h"
 
 using namespace game;
 

@@ -8,8 +8,8 @@
 #include "game/vehicles/HMGProp.h"
 #include "game/weapons/ShotgunReload.h"
 #include "game/world/GameController.h"
-#include "game/world/Perk.h"
 #include "game/world/SceneCatalog.h"
+#include "game/world/types/Perk.h"
 #include "tests/support/TestPaths.h"
 
 using namespace game;

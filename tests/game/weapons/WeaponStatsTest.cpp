@@ -8,7 +8,7 @@ using namespace game;
 
 namespace {
 
-struct GunStats : ::testing::Test {
+struct GunStatBars : ::testing::Test {
   engine::World world;
   Gun& gun = world.CreateObject("gun").AddComponent<Gun>();
   void SetUp() override {
@@ -21,7 +21,7 @@ struct GunStats : ::testing::Test {
 
 }  // namespace
 
-TEST_F(GunStats, DamageBar) {
+TEST_F(GunStatBars, DamageBar) {
   struct Case {
     int damage, pellets;
     float bar;
@@ -33,7 +33,7 @@ TEST_F(GunStats, DamageBar) {
   }
 }
 
-TEST_F(GunStats, RateBar) {
+TEST_F(GunStatBars, RateBar) {
   gun.shootSpeed = 0.2f;
   EXPECT_NEAR(WeaponStats::Compute(gun).rate, 0.225f, 1e-6f);  // semi-automatic
   gun.fullAuto = true;
@@ -45,7 +45,7 @@ TEST_F(GunStats, RateBar) {
   EXPECT_NEAR(WeaponStats::Compute(gun).rate, 0.04f, 1e-6f);
 }
 
-TEST_F(GunStats, MagazineStabilityAndRange) {
+TEST_F(GunStatBars, MagazineStabilityAndRange) {
   gun.magSize = 100;
   gun.recoil = 1.0f;
   gun.zRecoil = 1.0f;
@@ -64,7 +64,7 @@ TEST_F(GunStats, MagazineStabilityAndRange) {
   EXPECT_NEAR(WeaponStats::Compute(gun).range, 0.4f, 1e-6f);  // pellets shorten the range
 }
 
-TEST_F(GunStats, UpdateWeaponScalesTheBarsAndFlattensDepth) {
+TEST_F(GunStatBars, UpdateWeaponScalesTheBarsAndFlattensDepth) {
   engine::World::CreationScope scope(world);
   auto& widget = world.CreateObject("stats").AddComponent<WeaponStats>();
   engine::GameObject& bar = world.CreateObject("damage");

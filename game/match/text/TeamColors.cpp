@@ -1,4 +1,4 @@
-#include "game/match/TeamColors.h"
+#include "game/match/text/TeamColors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
-// What the local player's record tells the in-match HUD. The HUD implements
-// it and registers itself in its world as PlayerHud; without one (a headless
-// client) nothing is shown.
+// What the local soldier's presentation and record tell the in-match HUD.
+// The HUD implements it and registers itself in its world as PlayerHud;
+// without one (a headless client) nothing is shown.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +25,8 @@ class PlayerHud {
   virtual void ShowSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown) = 0;
   virtual void ShowBoards(const std::vector<std::string>& teamTexts) = 0;
   virtual void ShowFeed(const std::string& text) = 0;
+  // The local player spawned: the loading screen, if showing, goes.
+  virtual void HideLoadingScreen() = 0;
 };
 
 }  // namespace game

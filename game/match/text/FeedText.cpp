@@ -1,7 +1,7 @@
-#include "game/match/FeedText.h"
+#include "game/match/text/FeedText.h"
 
 #include "game/localisation/Translator.h"
-#include "game/match/TeamColors.h"
+#include "game/match/text/TeamColors.h"
 
 namespace game {
 namespace {

@@ -1,0 +1,62 @@
+// Operations whose owner is not built yet say so once per world, as
+// information: a match without bots or vehicles is not a fault.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/presentation/SoldierAnimator.h"
+#include "game/soldier/MultiplayerSoldier.h"
+#include "game/vehicles/TankController.h"
+
+using namespace game;
+using engine::LogLevel;
+
+TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
+  engine::LogCapture log;
+  log.Silence();
+  engine::World w;
+  auto& manager = w.CreateObject("Manager").AddComponent<MultiplayerManager>();
+  auto& tank = w.CreateObject("Tank").AddComponent<TankController>();
+  auto& animator = w.CreateObject("Soldier").AddComponent<SoldierAnimator>();
+  auto& soldier = animator.gameObject().AddComponent<MultiplayerSoldier>();
+
+  struct Case {
+    std::function<void()> run;
+    const char* line;
+  } cases[] = {
+      {[&] { tank.TakeDamage(10, nullptr); }, "Vehicle damage: not available yet"},
+      {[&] { tank.BlowUp(nullptr); }, "Vehicle damage: not available yet"},
+      {[&] { tank.MoveTank(1, 0); }, "Vehicle driving: not available yet"},
+      {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet"},
+      {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
+      {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
+      {[&] { animator.Reload(true, false); }, "Reload animation: not available yet"},
+      {[&] { manager.AlertBotsToShot(soldier); }, "Bot alerts: not available yet"},
+      {[&] { manager.AlertBotsToMelee(soldier); }, "Bot alerts: not available yet"},
+      {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
+      {[&] {
+         manager.blueBotCount = 2;
+         manager.AddBots();
+       },
+       "Bots: not available yet"},
+      {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
+  };
+  for (const Case& c : cases) {
+    c.run();
+    c.run();
+    EXPECT_EQ(log.Count(c.line), 1) << c.line;
+    EXPECT_TRUE(log.Contains(LogLevel::Info, c.line)) << c.line;
+  }
+  EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
+}
+
+TEST(NotAvailable, AMatchWithoutBotsAskedForSaysNothingAboutBots) {
+  engine::LogCapture log;
+  log.Silence();
+  engine::World w;
+  w.CreateObject("Manager").AddComponent<MultiplayerManager>().AddBots();
+  EXPECT_EQ(log.Count("Bots: not available yet"), 0);
+}

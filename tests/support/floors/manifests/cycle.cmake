@@ -1,0 +1,5 @@
+tarnova_floor_module(engine_core engine/core)
+tarnova_floor_module(game_low_deep game/low/deep)
+tarnova_floor_module(game_low game/low DEPS engine_core game_low_deep game_top)
+tarnova_floor_module(game_high game/high DEPS game_low)
+tarnova_floor_module(game_top game/top DEPS game_high)

@@ -1,0 +1,1 @@
+tarnova_floor_module(game_lib game/lib)
