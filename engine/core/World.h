@@ -15,6 +15,7 @@
 
 #include "engine/core/FrameTime.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/WorldSystem.h"
@@ -119,7 +120,7 @@ class World {
   void AtEndOfFrame(std::function<void()> fn);
 
   // True the first time this key is marked in this world (Log::Once).
-  bool MarkOnce(std::string_view key) const { return onceKeys_.emplace(key).second; }
+  bool MarkOnce(std::string_view key) const { return once_.First(key); }
 
  private:
   friend class GameObject;
@@ -141,7 +142,7 @@ class World {
   double accumulator_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  mutable std::unordered_set<std::string> onceKeys_;
+  mutable LogOnce once_;
   std::vector<Component*> components_;  // null where a component was destroyed
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
