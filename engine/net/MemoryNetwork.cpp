@@ -43,7 +43,7 @@ class MemoryEndpoint final : public Transport {
   ~MemoryEndpoint() override {
     std::vector<PeerId> peers;
     for (auto& [peer, link] : links_) peers.push_back(peer);
-    for (PeerId p : peers) Disconnect(p);
+    for (PeerId p : peers) Disconnect(p, port_ != 0 ? DisconnectReason::ServerStopped : DisconnectReason::Left);
     hub_->endpoints.erase(id_);
     if (port_ != 0) {
       auto it = hub_->listeners.find(port_);
@@ -110,7 +110,7 @@ class MemoryEndpoint final : public Transport {
     target->inbox_.push_back({due, hub_->seq++, std::move(ev)});
   }
 
-  void Disconnect(PeerId peer) override {
+  void Disconnect(PeerId peer, DisconnectReason reason) override {
     auto link = links_.find(peer);
     if (link == links_.end()) return;
     const double due = std::max(clock_() + hub_->conditions.latency, link->second.lastReliableDue);
@@ -118,7 +118,7 @@ class MemoryEndpoint final : public Transport {
     // Nothing more from that peer reaches us.
     std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
     if (MemoryEndpoint* target = Find(peer)) {
-      target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due);
+      target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due, reason);
     }
   }
 
@@ -137,10 +137,12 @@ class MemoryEndpoint final : public Transport {
     return it == hub_->endpoints.end() ? nullptr : it->second;
   }
 
-  void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due) {
+  void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due,
+               DisconnectReason reason = DisconnectReason::TimedOut) {
     TransportEvent ev;
     ev.type = type;
     ev.peer = from;
+    ev.reason = reason;
     to.inbox_.push_back({due, hub_->seq++, std::move(ev)});
   }
 

@@ -83,6 +83,7 @@ bool NetworkManager::StartClient() {
     return false;
   }
   lastError_.clear();
+  lastDisconnectReason_ = DisconnectReason::TimedOut;
   if (loadScene) loadScene(world());
   auto transport = Connect();
   if (!transport) {
@@ -166,6 +167,7 @@ void NetworkManager::OnFrameBegin(World&) {
   }
   if (client_ && client_->closed()) {
     const std::string error = client_->error();  // the client goes away in ClientClosed
+    lastDisconnectReason_ = client_->disconnectReason();
     ClientClosed(error, client_->refused());
   }
   RunRequestedStops();
@@ -259,6 +261,10 @@ bool NetworkManager::AddPlayerForConnection(ConnectionId connection, GameObject&
     return false;
   }
   return server_->AddPlayer(connection, player);
+}
+
+void NetworkManager::Kick(ConnectionId connection, const std::string& why) {
+  if (server_) server_->Drop(connection, "kicked: " + why, DisconnectReason::Kicked);
 }
 
 void NetworkManager::DestroyPlayerForConnection(ConnectionId connection) {

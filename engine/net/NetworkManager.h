@@ -92,6 +92,9 @@ class NetworkManager : public Component, public WorldSystem {
   std::uint16_t boundPort() const;
   // Why the last start or connection failed or was refused ("" if none).
   const std::string& lastError() const { return lastError_; }
+  // Why the server closed this client's accepted connection (TimedOut when
+  // it stopped answering); meaningful once lastError() is set.
+  DisconnectReason lastDisconnectReason() const { return lastDisconnectReason_; }
 
   // Templates of networked objects, by name; the same on every machine.
   void RegisterTemplate(const std::string& name, Factory factory);
@@ -103,6 +106,8 @@ class NetworkManager : public Component, public WorldSystem {
   bool Spawn(GameObject& object, ConnectionId owner = kNoConnection);
   // Server: binds `player` to the connection as its player (spawning it if needed).
   bool AddPlayerForConnection(ConnectionId connection, GameObject& player);
+  // Server: removes a player's connection; the log and the player see why.
+  void Kick(ConnectionId connection, const std::string& why);
   // Server: destroys every object the connection owns, on every machine.
   void DestroyPlayerForConnection(ConnectionId connection);
   // The spawned object with this id on this machine, or nullptr.
@@ -170,6 +175,7 @@ class NetworkManager : public Component, public WorldSystem {
   bool localClientPending_ = false;
   bool stoppingClient_ = false;
   std::string lastError_;
+  DisconnectReason lastDisconnectReason_ = DisconnectReason::TimedOut;
   struct Template {
     std::string name;
     Factory factory;

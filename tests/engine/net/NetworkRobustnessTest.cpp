@@ -227,7 +227,7 @@ TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
   const Bytes garbage = {0xFF, 0xFF, 0x01, 0x02, 0x03};
   raw->Send(server, Channel::Reliable, garbage.data(), garbage.size());
   ASSERT_TRUE(h.RunUntil([&] { return h.host().net->connections().size() == 3; }));
-  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a malformed message"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a cut-off message"));
 
   mine->SetValue(11);
   ASSERT_TRUE(h.RunUntil([&] { return mine->kills.get() == 11; }));
