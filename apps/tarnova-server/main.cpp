@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   app.add_option("--red-bots", match.redBots, "Bots on team 1")->check(CLI::Range(0, 31));
   app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(CLI::Range(0, 3))->capture_default_str();
   app.add_option("--port", match.port, "UDP port (default: the settings' server.port)")->check(CLI::Range(1, 65535));
+  app.add_option("--max-players", match.maxPlayers, "Players at once")->check(CLI::Range(1, 64))->capture_default_str();
   app.add_option("--name", match.name, "Server name announced to the lobby");
   app.add_option("--address", match.address, "Address announced to the lobby");
   app.add_option("--data-dir", match.dataDir, "Folder of the data files");
