@@ -35,6 +35,7 @@ class Socket {
   Socket& operator=(const Socket&) = delete;
 
   bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
 
   // Sends one datagram to 127.0.0.1:port; false when the kernel refused it.
   bool SendTo(std::uint16_t port, const std::uint8_t* data, std::size_t size) const {
