@@ -59,6 +59,16 @@ void Delta(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(w.size());
 }
 
+// A dedicated server on 127.0.0.1 that makes a "Player" for each client.
+NetworkManager* StartServer(World& server) {
+  auto& net = server.CreateObject("Network").AddComponent<NetworkManager>();
+  netfixture::RegisterTemplates(net);
+  net.playerTemplate = "Player";
+  net.networkPort = 0;
+  net.listenAddress = "127.0.0.1";
+  return net.StartServer() ? &net : nullptr;
+}
+
 // A dedicated server with 62 soldiers that all move and turn every frame;
 // one of them is the measured client's own. Reports the server's outgoing
 // kilobytes per second to that client at 30 transform updates a second.
@@ -68,15 +78,12 @@ void ClientBandwidth62(benchmark::State& state) {
   WorldConfig hostConfig;
   hostConfig.name = "server";
   World server(hostConfig);
-  auto& serverNet = server.CreateObject("Network").AddComponent<NetworkManager>();
-  netfixture::RegisterTemplates(serverNet);
-  serverNet.playerTemplate = "Player";
-  serverNet.networkPort = 0;
-  serverNet.listenAddress = "127.0.0.1";
-  if (!serverNet.StartServer()) {
+  NetworkManager* started = StartServer(server);
+  if (!started) {
     state.SkipWithError("server did not start");
     return;
   }
+  NetworkManager& serverNet = *started;
   WorldConfig clientConfig;
   clientConfig.name = "client";
   World client(clientConfig);
@@ -141,15 +148,12 @@ void GarbageFlood20k(benchmark::State& state) {
   WorldConfig hostConfig;
   hostConfig.name = "server";
   World server(hostConfig);
-  auto& serverNet = server.CreateObject("Network").AddComponent<NetworkManager>();
-  netfixture::RegisterTemplates(serverNet);
-  serverNet.playerTemplate = "Player";
-  serverNet.networkPort = 0;
-  serverNet.listenAddress = "127.0.0.1";
-  if (!serverNet.StartServer()) {
+  NetworkManager* started = StartServer(server);
+  if (!started) {
     state.SkipWithError("server did not start");
     return;
   }
+  NetworkManager& serverNet = *started;
   const std::uint16_t port = serverNet.boundPort();
   std::vector<std::unique_ptr<World>> clients;
   std::vector<NetworkManager*> clientNets;

@@ -21,6 +21,8 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/NetWriter.h"
+#include "engine/net/Protocol.h"
 
 namespace netfixture {
 
@@ -154,6 +156,15 @@ class FixturePlayer : public FixtureSoldier {
   void OnStartClient() override { ++startClientCalls; }
   void OnStartLocalPlayer() override { ++startLocalPlayerCalls; }
 };
+
+// One framed message as a peer puts it on the wire: u16 length, u8 type, body.
+inline std::vector<std::uint8_t> Frame(engine::net::MsgType type, const engine::net::NetWriter& body) {
+  engine::net::NetWriter w;
+  w.WriteU16(static_cast<std::uint16_t>(body.size() + 1));
+  w.WriteU8(static_cast<std::uint8_t>(type));
+  w.WriteBytes(body.data(), body.size());
+  return w.bytes();
+}
 
 // A player: soldier record, client-driven transform with a camera mount.
 inline engine::GameObject& MakePlayer(engine::World& w) {

@@ -20,14 +20,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Frame(MsgType type, const NetWriter& body) {
-  NetWriter w;
-  w.WriteU16(static_cast<std::uint16_t>(body.size() + 1));
-  w.WriteU8(static_cast<std::uint8_t>(type));
-  w.WriteBytes(body.data(), body.size());
-  return w.bytes();
-}
-
 Bytes Hello() {
   NetWriter w;
   w.WriteU32(kProtocolMagic);

@@ -21,15 +21,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One framed message: u16 length, u8 type, body.
-Bytes Frame(MsgType type, const NetWriter& body) {
-  NetWriter w;
-  w.WriteU16(static_cast<std::uint16_t>(body.size() + 1));
-  w.WriteU8(static_cast<std::uint8_t>(type));
-  w.WriteBytes(body.data(), body.size());
-  return w.bytes();
-}
-
 NetWriter CallBody(NetId id, std::uint8_t behaviour, std::uint32_t call) {
   NetWriter w;
   w.WriteU32(id);
