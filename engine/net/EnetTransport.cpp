@@ -74,6 +74,9 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const std::string& address,
     return nullptr;
   }
   LimitHost(host);
+  // Room for a few frames of a flood, so the kernel does not drop players'
+  // packets between two drains (it caps this at net.core.rmem_max).
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
   return std::unique_ptr<EnetTransport>(new EnetTransport(host, limits, true));
 }
 
@@ -263,15 +266,16 @@ bool EnetTransport::InterceptRequest() {
 }
 
 void EnetTransport::ReportFloods(double now) {
-  auto report = [now](Report& r, std::uint64_t count, const char* what) {
+  auto report = [now](Report& r, std::uint64_t count, const std::string& what) {
     if (count == r.logged || now - r.at < kReportIntervalSeconds) return;
-    Log::Warning(std::to_string(count - r.logged) + " " + what);
+    Log::Warning(what + std::to_string(count - r.logged) + (r.logged == 0 ? "" : " since the last report"));
     r.logged = count;
     r.at = now;
   };
-  report(discardReport_, discarded_, "empty or oversized datagrams discarded (a flood?)");
+  // ENet swallows some empty datagrams itself, so the first count is a floor.
+  report(discardReport_, discarded_, "flood? empty or oversized datagrams discarded: at least ");
   report(shedReport_, shed_,
-         "connection requests shed: too many unanswered from one address or in all, or unanswered too long");
+         "connection requests shed (too many unanswered from one address or in all, or unanswered too long): ");
 }
 
 // ---------------------------------------------------------------- sending

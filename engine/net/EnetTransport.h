@@ -55,6 +55,8 @@ class EnetTransport final : public Transport {
 
   // Longest time one frame's Poll calls spend reading the socket.
   static constexpr double kDrainBudgetSeconds = 0.004;
+  // Receive buffer a listening socket asks the kernel for.
+  static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
   // Shortest time between two log lines about one kind of flood.
   static constexpr double kReportIntervalSeconds = 10.0;
 

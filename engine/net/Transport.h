@@ -25,7 +25,8 @@ struct TransportStats {
   std::uint64_t bytesSent = 0;    // including the transport's own headers
   std::uint64_t packetsSent = 0;
   std::uint64_t bytesReceived = 0;  // counted like bytesSent
-  // Datagrams thrown away unread: empty, or larger than any the transport sends.
+  // Datagrams the transport threw away unread: empty, or larger than any it
+  // sends (ENet swallows some empty ones itself; they are not counted).
   std::uint64_t datagramsDiscarded = 0;
   // Connection requests turned away or expired before they were answered.
   std::uint64_t requestsShed = 0;
