@@ -26,7 +26,10 @@
 // Handshake: the client sends the protocol version; a server of another
 // version refuses with a message (OnClientRefused, lastError()). Peers that
 // send malformed messages are disconnected; unknown objects or calls and
-// commands without authority are logged and ignored.
+// commands without authority are logged and ignored. A connection that has
+// not said hello and asked for the world within handshakeTimeout is dropped.
+// Every closed connection is logged with its reason, and a client the
+// server drops is told why (lastError(), lastDisconnectReason()).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,7 +66,7 @@ class NetworkManager : public Component, public WorldSystem {
   std::string playerTemplate;          // made for each client by the default OnServerAddPlayer
   float transformSendRate = 30;        // transform updates per second
   float interpolationDelay = 0.1f;     // seconds remote transforms trail the newest update
-  float handshakeTimeout = 5;          // seconds a new connection has to say hello
+  float handshakeTimeout = 5;          // seconds a new connection has to say hello and ask for the world
   float connectTimeout = 10;           // seconds a client waits for the server's welcome
   // Builds the match scene; StartHost, StartServer and StartClient call it
   // before the network starts, so the scene's objects exist on every machine.

@@ -63,7 +63,8 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
   while (packet.remaining() > 0) {
     NetworkConnection* c = server_.connection(id);
     if (!c) return true;
-    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame) return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
+    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
+      return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
     const std::uint16_t length = packet.ReadU16();
     NetReader body = packet.ReadSub(length);
     const auto type = static_cast<MsgType>(body.ReadU8());
