@@ -64,11 +64,14 @@ class MemoryEndpoint final : public Transport {
     }
     links_[server->id_] = {};
     server->links_[id_] = {};
-    const double reachesServer = now + hub_->conditions.latency;
+    // Each side's events are due by its own clock; a late joiner's clock
+    // starts behind the server's.
+    const double reachesServer = server->clock_() + hub_->conditions.latency;
+    const double reachesClient = now + 2 * hub_->conditions.latency;
     server->Deliver(*server, id_, TransportEvent::Type::Connected, reachesServer);
-    server->links_[id_].lastReliableDue = reachesServer;
-    Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesServer + hub_->conditions.latency);
-    links_[server->id_].lastReliableDue = reachesServer + hub_->conditions.latency;
+    links_[server->id_].lastReliableDue = reachesServer;
+    Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesClient);
+    server->links_[id_].lastReliableDue = reachesClient;
   }
 
   bool Poll(TransportEvent& out) override {
@@ -93,7 +96,8 @@ class MemoryEndpoint final : public Transport {
     stats_.bytesSent += size;
     stats_.packetsSent += 1;
     const LinkConditions& c = hub_->conditions;
-    double due = clock_() + c.latency + (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
+    // Due by the receiver's clock, which is the one that delivers it.
+    double due = target->clock_() + c.latency + (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
     if (channel == Channel::Reliable) {
       // Reliable traffic keeps its order across jitter.
       due = std::max(due, link->second.lastReliableDue);
@@ -113,11 +117,12 @@ class MemoryEndpoint final : public Transport {
   void Disconnect(PeerId peer, DisconnectReason reason) override {
     auto link = links_.find(peer);
     if (link == links_.end()) return;
-    const double due = std::max(clock_() + hub_->conditions.latency, link->second.lastReliableDue);
+    const double lastReliableDue = link->second.lastReliableDue;
     links_.erase(link);
     // Nothing more from that peer reaches us.
     std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
     if (MemoryEndpoint* target = Find(peer)) {
+      const double due = std::max(target->clock_() + hub_->conditions.latency, lastReliableDue);
       target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due, reason);
     }
   }

@@ -56,12 +56,9 @@ class Disconnects : public ::testing::Test {
       }
     }
   };
-  RawPeer Raw(Harness& h, Net kind = Net::Memory) {
+  RawPeer Raw(Harness& h) {
     RawPeer p;
-    std::string error;
-    p.transport = kind == Net::Enet
-                      ? EnetTransport::Connect("127.0.0.1", h.host().net->boundPort(), &error)
-                      : h.memory().Connect(h.host().net->boundPort(), [&h] { return h.host().world->time().time; });
+    p.transport = h.memory().Connect(h.host().net->boundPort(), [&h] { return h.host().world->time().time; });
     h.RunUntil([&] {
       p.Poll();
       return p.server != 0;
@@ -82,12 +79,10 @@ TEST_F(Disconnects, AConnectionThatMissesTheHandshakeDeadlineLosesItsSlot) {
                         Case{"says nothing", false, "it did not say hello within 5 s"}}) {
     SCOPED_TRACE(c.what);
     log.Clear();
-    // Over ENet: the in-memory network times a late joiner's packets by the
-    // sender's clock, which would hold back its welcome.
-    Harness h(Net::Enet);
+    Harness h(Net::Memory);
     h.host().net->maxConnections = 1;
     ASSERT_TRUE(h.StartServer());
-    RawPeer squatter = Raw(h, Net::Enet);
+    RawPeer squatter = Raw(h);
     if (c.hello) {
       squatter.Send(Hello());
       ASSERT_TRUE(h.RunUntil([&] { return Logged(LogLevel::Info, ") connected") == 1; }));
