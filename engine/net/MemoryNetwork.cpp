@@ -62,16 +62,15 @@ class MemoryEndpoint final : public Transport {
       Deliver(*this, 0, TransportEvent::Type::Disconnected, now + hub_->conditions.latency);
       return;
     }
-    links_[server->id_] = {};
-    server->links_[id_] = {};
     // Each side's events are due by its own clock; a late joiner's clock
-    // starts behind the server's.
-    const double reachesServer = server->clock_() + hub_->conditions.latency;
+    // starts behind the server's, and the offset stays as both step.
+    const double serverNow = server->clock_();
+    const double reachesServer = serverNow + hub_->conditions.latency;
     const double reachesClient = now + 2 * hub_->conditions.latency;
+    links_[server->id_] = {reachesServer, serverNow - now};
+    server->links_[id_] = {reachesClient, now - serverNow};
     server->Deliver(*server, id_, TransportEvent::Type::Connected, reachesServer);
-    links_[server->id_].lastReliableDue = reachesServer;
     Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesClient);
-    server->links_[id_].lastReliableDue = reachesClient;
   }
 
   bool Poll(TransportEvent& out) override {
@@ -97,7 +96,8 @@ class MemoryEndpoint final : public Transport {
     stats_.packetsSent += 1;
     const LinkConditions& c = hub_->conditions;
     // Due by the receiver's clock, which is the one that delivers it.
-    double due = target->clock_() + c.latency + (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
+    double due = clock_() + link->second.clockOffset + c.latency +
+                 (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
     if (channel == Channel::Reliable) {
       // Reliable traffic keeps its order across jitter.
       due = std::max(due, link->second.lastReliableDue);
@@ -117,12 +117,12 @@ class MemoryEndpoint final : public Transport {
   void Disconnect(PeerId peer, DisconnectReason reason) override {
     auto link = links_.find(peer);
     if (link == links_.end()) return;
-    const double lastReliableDue = link->second.lastReliableDue;
+    const double due =
+        std::max(clock_() + link->second.clockOffset + hub_->conditions.latency, link->second.lastReliableDue);
     links_.erase(link);
     // Nothing more from that peer reaches us.
     std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
     if (MemoryEndpoint* target = Find(peer)) {
-      const double due = std::max(target->clock_() + hub_->conditions.latency, lastReliableDue);
       target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due, reason);
     }
   }
@@ -134,7 +134,8 @@ class MemoryEndpoint final : public Transport {
 
  private:
   struct Link {
-    double lastReliableDue = 0;
+    double lastReliableDue = 0;  // in the peer's clock
+    double clockOffset = 0;      // the peer's clock minus ours
   };
 
   MemoryEndpoint* Find(PeerId id) const {
