@@ -59,31 +59,36 @@ void Delta(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(w.size());
 }
 
-// A dedicated server on 127.0.0.1 that makes a "Player" for each client.
-NetworkManager* StartServer(World& server) {
-  auto& net = server.CreateObject("Network").AddComponent<NetworkManager>();
-  netfixture::RegisterTemplates(net);
-  net.playerTemplate = "Player";
-  net.networkPort = 0;
-  net.listenAddress = "127.0.0.1";
-  return net.StartServer() ? &net : nullptr;
-}
+// A dedicated server world on 127.0.0.1 that makes a "Player" for each
+// client, with the log silenced; net is nullptr when it did not start.
+struct BenchServer {
+  static WorldConfig Config() {
+    WorldConfig c;
+    c.name = "server";
+    return c;
+  }
+  BenchServer() : world(Config()) {
+    log.Silence();
+    auto& m = world.CreateObject("Network").AddComponent<NetworkManager>();
+    netfixture::RegisterTemplates(m);
+    m.playerTemplate = "Player";
+    m.networkPort = 0;
+    m.listenAddress = "127.0.0.1";
+    if (m.StartServer()) net = &m;
+  }
+  LogCapture log;
+  World world;
+  NetworkManager* net = nullptr;
+};
 
 // A dedicated server with 62 soldiers that all move and turn every frame;
 // one of them is the measured client's own. Reports the server's outgoing
 // kilobytes per second to that client at 30 transform updates a second.
 void ClientBandwidth62(benchmark::State& state) {
-  LogCapture log;
-  log.Silence();
-  WorldConfig hostConfig;
-  hostConfig.name = "server";
-  World server(hostConfig);
-  NetworkManager* started = StartServer(server);
-  if (!started) {
-    state.SkipWithError("server did not start");
-    return;
-  }
-  NetworkManager& serverNet = *started;
+  BenchServer bench;
+  if (!bench.net) return state.SkipWithError("server did not start");
+  World& server = bench.world;
+  NetworkManager& serverNet = *bench.net;
   WorldConfig clientConfig;
   clientConfig.name = "client";
   World client(clientConfig);
@@ -143,17 +148,10 @@ void ClientBandwidth62(benchmark::State& state) {
 // addresses. Frames run at 60 a second; reports the server's mean frame
 // time. Every player must still be connected at the end.
 void GarbageFlood20k(benchmark::State& state) {
-  LogCapture log;
-  log.Silence();
-  WorldConfig hostConfig;
-  hostConfig.name = "server";
-  World server(hostConfig);
-  NetworkManager* started = StartServer(server);
-  if (!started) {
-    state.SkipWithError("server did not start");
-    return;
-  }
-  NetworkManager& serverNet = *started;
+  BenchServer bench;
+  if (!bench.net) return state.SkipWithError("server did not start");
+  World& server = bench.world;
+  NetworkManager& serverNet = *bench.net;
   const std::uint16_t port = serverNet.boundPort();
   std::vector<std::unique_ptr<World>> clients;
   std::vector<NetworkManager*> clientNets;
