@@ -80,15 +80,10 @@ struct Setup {
   }
 };
 
-Setup& S() {
-  static Setup setup;
-  return setup;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Setup& s = S();
+  static Setup s;  // one transport for the whole run, remade now and then
   if (++s.inputs % 20000 == 0) s.Reset();
   if (!s.transport) return 0;
   s.log.Clear();
