@@ -5,8 +5,9 @@
 //
 // A hostile network costs this transport CPU, never its players:
 // - Poll drains the socket every frame (bounded in time), whatever arrives:
-//   ENet's own receive loop stops at an empty datagram, and fails at one
-//   larger than its buffer, so such datagrams are taken off the socket here.
+//   ENet's own receive loop stops at an empty datagram (and, built to see
+//   truncation, fails at one larger than its buffer), so such datagrams are
+//   taken off the socket here.
 // - A connection request that is never acknowledged (a half-open connection)
 //   holds a peer slot for a short while only, and such requests have a
 //   bounded share of the table, per source address and in total; the table
