@@ -91,6 +91,7 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     m.serverPort = port;
     m.serverName = name;
     m.networkPort = static_cast<std::uint16_t>(port);
+    m.maxConnections = o.maxPlayers;
   };
   std::string error;
   game::MatchWorld server = game::MatchWorld::Make(wo, &error);

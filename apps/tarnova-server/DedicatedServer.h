@@ -21,6 +21,7 @@ struct DedicatedServerOptions {
   int redBots = 0;
   int difficulty = 1;        // 0..3
   int port = -1;             // -1: the settings' server.port; 0: any free port
+  int maxPlayers = 16;       // players at once; more are refused ("The server is full.")
   std::string name;          // "": the settings' server.name
   std::string address;       // "": the settings' server.address, else "localhost"
   std::string dataDir;

@@ -8,6 +8,7 @@
 #include "apps/tarnova-server/RunLoop.h"
 #include "engine/core/Log.h"
 #include "game/match/MatchWorld.h"
+#include "engine/net/NetworkManager.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/HeadlessFighter.h"
@@ -16,9 +17,6 @@
 namespace server {
 
 namespace fs = std::filesystem;
-
-// What the network layer reports when the server closes or vanishes.
-constexpr const char* kConnectionLost = "The connection to the server was lost.";
 
 bool ParseHostPort(const std::string& text, std::string* host, int* port) {
   std::string h, p;
@@ -89,30 +87,42 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   InstallStopSignals();
   int status = 0;
   std::vector<bool> wasConnected(clients.size(), false);
+  std::vector<bool> gone(clients.size(), false);
   std::vector<std::uint64_t> lastReceived(clients.size(), 0);
   double sinceReport = 0;
   RunFrames(o.seconds, 60, [&](float dt) {
+    // Each player lives on its own: one that is refused ("the server is
+    // full"), dropped or cut off leaves the others playing. The run ends
+    // when every player is gone.
+    std::size_t playing = 0;
     for (size_t i = 0; i < clients.size(); ++i) {
+      if (gone[i]) continue;
       game::MatchWorld& c = clients[i];
       c.world->Step(dt);
       const bool connected = c.manager->isClientConnected();
       if (connected) wasConnected[i] = true;
-      if (!c.manager->isClientActive() || (wasConnected[i] && !connected)) {
-        const std::string why = c.manager->lastError().empty() ? "connection closed" : c.manager->lastError();
-        // A server that goes away after the player joined ends the run; a
-        // refusal, a failed connection or a malformed message is an error.
-        if (wasConnected[i] && why == kConnectionLost) {
-          engine::Log::Warning(c.world->name() + ": " + why);
-        } else {
-          engine::Log::Error(c.world->name() + ": " + why);
-          status = 1;
-        }
-        return false;
+      if (c.manager->isClientActive() && (connected || !wasConnected[i])) {
+        ++playing;
+        continue;
+      }
+      gone[i] = true;
+      const std::string why = c.manager->lastError().empty() ? "connection closed" : c.manager->lastError();
+      // The server ending the match is the normal end of a run; a refusal, a
+      // failed connection, a drop or a lost connection is an error.
+      const engine::net::DisconnectReason reason = c.manager->lastDisconnectReason();
+      if (wasConnected[i] && (reason == engine::net::DisconnectReason::ServerStopped ||
+                              reason == engine::net::DisconnectReason::Left)) {
+        engine::Log::Warning(c.world->name() + ": " + why);
+      } else {
+        engine::Log::Error(c.world->name() + ": " + why);
+        status = 1;
       }
     }
+    if (playing == 0) return false;
     sinceReport += dt;
     if (sinceReport >= 1.0) {
       for (size_t i = 0; i < clients.size(); ++i) {
+        if (gone[i]) continue;
         game::MultiplayerPlayer* mine = game::MultiplayerPlayer::playerInstance(*clients[i].world);
         const std::uint64_t received = clients[i].manager->clientTransportStats().bytesReceived;
         std::cout << "Player " << (i + 1) << ": delay "
@@ -126,8 +136,8 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     }
     return true;
   });
-  for (size_t i = 0; i < clients.size() && status == 0; ++i) {
-    if (wasConnected[i] || StopRequested()) continue;
+  for (size_t i = 0; i < clients.size(); ++i) {
+    if (wasConnected[i] || gone[i] || StopRequested()) continue;
     engine::Log::Error(clients[i].world->name() + ": never connected to " + o.host + ":" + std::to_string(o.port));
     status = 1;
   }

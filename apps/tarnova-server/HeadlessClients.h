@@ -15,8 +15,9 @@ struct HeadlessClientOptions {
   std::string navCacheDir;  // "": the user's cache folder
 };
 
-// Exit code: 0, or 1 when a client could not connect, was refused or lost
-// its connection (a protocol error).
+// Exit code: 0, or 1 when a client could not connect, was refused, dropped
+// or lost its connection. Players run on when others fail; the run ends at
+// `seconds` or when every player is gone.
 int RunHeadlessClients(const HeadlessClientOptions& options);
 
 // "HOST:PORT" (the host may be a name, IPv4 or a bracketed IPv6 address).

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(engine::CommandLine::IntRange(0, 3))->capture_default_str();
   app.add_option("--port", match.port, "UDP port, 0 for any free one (default: the settings' server.port)")
       ->check(engine::CommandLine::IntRange(0, 65535));
+  app.add_option("--max-players", match.maxPlayers, "Players at once")->check(engine::CommandLine::IntRange(1, 64))->capture_default_str();
   app.add_option("--name", match.name, "Server name announced to the lobby");
   app.add_option("--address", match.address, "Address announced to the lobby");
   app.add_option("--data-dir", match.dataDir, "Folder of the data files");

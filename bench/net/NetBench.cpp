@@ -2,14 +2,18 @@
 // while 62 soldiers move and turn (ENet on 127.0.0.1, headers included).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "bench/support/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetServer.h"
 #include "tests/support/NetFixture.h"
+#include "tests/support/RawUdp.h"
 
 namespace {
 
@@ -55,24 +59,36 @@ void Delta(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(w.size());
 }
 
+// A dedicated server world on 127.0.0.1 that makes a "Player" for each
+// client, with the log silenced; net is nullptr when it did not start.
+struct BenchServer {
+  static WorldConfig Config() {
+    WorldConfig c;
+    c.name = "server";
+    return c;
+  }
+  BenchServer() : world(Config()) {
+    log.Silence();
+    auto& m = world.CreateObject("Network").AddComponent<NetworkManager>();
+    netfixture::RegisterTemplates(m);
+    m.playerTemplate = "Player";
+    m.networkPort = 0;
+    m.listenAddress = "127.0.0.1";
+    if (m.StartServer()) net = &m;
+  }
+  LogCapture log;
+  World world;
+  NetworkManager* net = nullptr;
+};
+
 // A dedicated server with 62 soldiers that all move and turn every frame;
 // one of them is the measured client's own. Reports the server's outgoing
 // kilobytes per second to that client at 30 transform updates a second.
 void ClientBandwidth62(benchmark::State& state) {
-  LogCapture log;
-  log.Silence();
-  WorldConfig hostConfig;
-  hostConfig.name = "server";
-  World server(hostConfig);
-  auto& serverNet = server.CreateObject("Network").AddComponent<NetworkManager>();
-  netfixture::RegisterTemplates(serverNet);
-  serverNet.playerTemplate = "Player";
-  serverNet.networkPort = 0;
-  serverNet.listenAddress = "127.0.0.1";
-  if (!serverNet.StartServer()) {
-    state.SkipWithError("server did not start");
-    return;
-  }
+  BenchServer bench;
+  if (!bench.net) return state.SkipWithError("server did not start");
+  World& server = bench.world;
+  NetworkManager& serverNet = *bench.net;
   WorldConfig clientConfig;
   clientConfig.name = "client";
   World client(clientConfig);
@@ -126,10 +142,104 @@ void ClientBandwidth62(benchmark::State& state) {
   state.SetLabel("kB/s");
 }
 
+// A dedicated server with 12 players connected while another thread sends it
+// 20,000 garbage datagrams a second: empty ones, random bytes, oversized
+// ones and connection requests that are never followed up, from eight
+// addresses. Frames run at 60 a second; reports the server's mean frame
+// time. Every player must still be connected at the end.
+void GarbageFlood20k(benchmark::State& state) {
+  BenchServer bench;
+  if (!bench.net) return state.SkipWithError("server did not start");
+  World& server = bench.world;
+  NetworkManager& serverNet = *bench.net;
+  const std::uint16_t port = serverNet.boundPort();
+  std::vector<std::unique_ptr<World>> clients;
+  std::vector<NetworkManager*> clientNets;
+  for (int i = 0; i < 12; ++i) {
+    WorldConfig config;
+    config.name = "client" + std::to_string(i + 1);
+    clients.push_back(std::make_unique<World>(config));
+    auto& net = clients.back()->CreateObject("Network").AddComponent<NetworkManager>();
+    netfixture::RegisterTemplates(net);
+    net.networkAddress = "127.0.0.1";
+    net.networkPort = port;
+    net.StartClient();
+    clientNets.push_back(&net);
+  }
+  const float dt = 1.0f / 60;
+  const auto frame = std::chrono::microseconds(16667);
+  // Steps every world once at 60 frames a second; returns the server's frame time.
+  auto step = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    server.Step(dt);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto& c : clients) c->Step(dt);
+    std::this_thread::sleep_until(start + frame);
+    return ms;
+  };
+  auto allPlaying = [&] {
+    for (NetworkManager* n : clientNets)
+      if (!n->isClientConnected()) return false;
+    return serverNet.connections().size() == clients.size();
+  };
+  for (int i = 0; i < 600 && !allPlaying(); ++i) step();
+  if (!allPlaying()) {
+    state.SkipWithError("the players did not join");
+    return;
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> sent{0};
+  std::thread attacker([&] {
+    std::vector<std::unique_ptr<rawudp::Socket>> sockets;
+    for (int i = 0; i < 8; ++i) sockets.push_back(std::make_unique<rawudp::Socket>("127.0.0." + std::to_string(2 + i)));
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(5000);
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t n = 0;
+    while (!stop) {
+      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      for (; n < 20000 * elapsed; ++n) {
+        const rawudp::Socket& s = *sockets[n % sockets.size()];
+        switch (n % 10) {
+          case 0: case 1: case 2: case 3: s.SendTo(port, nullptr, 0); break;
+          case 4: s.SendTo(port, bytes.data(), bytes.size()); break;
+          case 5: s.SendTo(port, rawudp::ConnectRequest(static_cast<std::uint32_t>(n))); break;
+          default:
+            for (std::size_t b = 0; b < 64; ++b) bytes[b] = static_cast<std::uint8_t>(random());
+            s.SendTo(port, bytes.data(), 1 + random() % 64);
+        }
+      }
+      sent = n;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  double meanMs = 0;
+  for (auto _ : state) {
+    const int frames = 60 * 5;
+    double total = 0;
+    for (int f = 0; f < frames; ++f) total += step();
+    meanMs = total / frames;
+  }
+  stop = true;
+  attacker.join();
+  if (!allPlaying()) {
+    state.SkipWithError("a player lost its connection under the flood");
+    return;
+  }
+  const TransportStats stats = serverNet.server()->transport()->stats();
+  state.counters["sent"] = static_cast<double>(sent.load());
+  state.counters["discarded"] = static_cast<double>(stats.datagramsDiscarded);
+  state.counters["shed"] = static_cast<double>(stats.requestsShed);
+  state.counters["figure"] = meanMs;
+  state.SetLabel("ms");
+}
+
 }  // namespace
 
 BENCHMARK(FullState)->Name("net.full_state_us")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Delta)->Name("net.delta_us")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientBandwidth62)->Name("net.client_kBps_62")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GarbageFlood20k)->Name("net.garbage20k_frame_ms")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 TARNOVA_BENCH_MAIN()

@@ -43,7 +43,7 @@ class MemoryEndpoint final : public Transport {
   ~MemoryEndpoint() override {
     std::vector<PeerId> peers;
     for (auto& [peer, link] : links_) peers.push_back(peer);
-    for (PeerId p : peers) Disconnect(p);
+    for (PeerId p : peers) Disconnect(p, port_ != 0 ? DisconnectReason::ServerStopped : DisconnectReason::Left);
     hub_->endpoints.erase(id_);
     if (port_ != 0) {
       auto it = hub_->listeners.find(port_);
@@ -62,13 +62,15 @@ class MemoryEndpoint final : public Transport {
       Deliver(*this, 0, TransportEvent::Type::Disconnected, now + hub_->conditions.latency);
       return;
     }
-    links_[server->id_] = {};
-    server->links_[id_] = {};
-    const double reachesServer = now + hub_->conditions.latency;
+    // Each side's events are due by its own clock; a late joiner's clock
+    // starts behind the server's, and the offset stays as both step.
+    const double serverNow = server->clock_();
+    const double reachesServer = serverNow + hub_->conditions.latency;
+    const double reachesClient = now + 2 * hub_->conditions.latency;
+    links_[server->id_] = {reachesServer, serverNow - now};
+    server->links_[id_] = {reachesClient, now - serverNow};
     server->Deliver(*server, id_, TransportEvent::Type::Connected, reachesServer);
-    server->links_[id_].lastReliableDue = reachesServer;
-    Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesServer + hub_->conditions.latency);
-    links_[server->id_].lastReliableDue = reachesServer + hub_->conditions.latency;
+    Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesClient);
   }
 
   bool Poll(TransportEvent& out) override {
@@ -93,7 +95,9 @@ class MemoryEndpoint final : public Transport {
     stats_.bytesSent += size;
     stats_.packetsSent += 1;
     const LinkConditions& c = hub_->conditions;
-    double due = clock_() + c.latency + (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
+    // Due by the receiver's clock, which is the one that delivers it.
+    double due = clock_() + link->second.clockOffset + c.latency +
+                 (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
     if (channel == Channel::Reliable) {
       // Reliable traffic keeps its order across jitter.
       due = std::max(due, link->second.lastReliableDue);
@@ -110,15 +114,16 @@ class MemoryEndpoint final : public Transport {
     target->inbox_.push_back({due, hub_->seq++, std::move(ev)});
   }
 
-  void Disconnect(PeerId peer) override {
+  void Disconnect(PeerId peer, DisconnectReason reason) override {
     auto link = links_.find(peer);
     if (link == links_.end()) return;
-    const double due = std::max(clock_() + hub_->conditions.latency, link->second.lastReliableDue);
+    const double due =
+        std::max(clock_() + link->second.clockOffset + hub_->conditions.latency, link->second.lastReliableDue);
     links_.erase(link);
     // Nothing more from that peer reaches us.
     std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
     if (MemoryEndpoint* target = Find(peer)) {
-      target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due);
+      target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due, reason);
     }
   }
 
@@ -129,7 +134,8 @@ class MemoryEndpoint final : public Transport {
 
  private:
   struct Link {
-    double lastReliableDue = 0;
+    double lastReliableDue = 0;  // in the peer's clock
+    double clockOffset = 0;      // the peer's clock minus ours
   };
 
   MemoryEndpoint* Find(PeerId id) const {
@@ -137,10 +143,12 @@ class MemoryEndpoint final : public Transport {
     return it == hub_->endpoints.end() ? nullptr : it->second;
   }
 
-  void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due) {
+  void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due,
+               DisconnectReason reason = DisconnectReason::TimedOut) {
     TransportEvent ev;
     ev.type = type;
     ev.peer = from;
+    ev.reason = reason;
     to.inbox_.push_back({due, hub_->seq++, std::move(ev)});
   }
 

@@ -2,7 +2,10 @@
 // An in-process network of transports for tests and benchmarks. Packets are
 // delivered by the receiving endpoint's own clock (its world's time), so runs
 // are deterministic: a packet sent at time t arrives at the first Poll at or
-// after t + latency + a uniform draw in [0, jitter]. Unreliable packets may
+// after t + latency + a uniform draw in [0, jitter], with t read on the
+// sender's clock and moved onto the receiver's by the offset the two clocks
+// had when they connected (so a late joiner, whose clock starts behind the
+// server's, is not held back). Unreliable packets may
 // be lost or held back behind later ones; reliable packets and connection
 // events keep their order and are never lost.
 //

@@ -19,6 +19,20 @@ namespace engine::net {
 namespace {
 constexpr double kPingInterval = 0.5;
 constexpr double kFirstPingInterval = 0.1;
+
+// What the player is told when the server closes the connection.
+std::string DisconnectMessage(DisconnectReason reason) {
+  switch (reason) {
+    case DisconnectReason::TimedOut: return "The connection to the server was lost.";
+    case DisconnectReason::Left: return "The server closed the connection.";
+    case DisconnectReason::ServerStopped: return "The server stopped.";
+    case DisconnectReason::Kicked: return "The server removed you from the match.";
+    case DisconnectReason::Malformed: return "The server dropped the connection: it received a malformed message.";
+    case DisconnectReason::Handshake: return "The server dropped the connection: joining took too long.";
+    case DisconnectReason::Refused: return "The server refused the connection.";
+  }
+  return "The server closed the connection.";
+}
 }  // namespace
 
 NetClient::NetClient(NetworkManager& manager, std::unique_ptr<Transport> transport)
@@ -69,9 +83,12 @@ void NetClient::Receive() {
         break;
       }
       case TransportEvent::Type::Disconnected:
-        Close(state_ == State::Connecting
-                  ? "Could not connect to " + manager_.networkAddress + ":" + std::to_string(manager_.networkPort) + "."
-                  : "The connection to the server was lost.");
+        if (state_ == State::Connecting) {
+          Close("Could not connect to " + manager_.networkAddress + ":" + std::to_string(manager_.networkPort) + ".");
+        } else {
+          disconnectReason_ = ev.reason;
+          Close(DisconnectMessage(ev.reason));
+        }
         break;
       case TransportEvent::Type::Data:
         if (ev.data.size() > kMaxPacketBytes || !HandlePacket(ev.data.data(), ev.data.size())) {
@@ -397,7 +414,7 @@ void NetClient::Shutdown() {
   }
   if (transport_ && state_ != State::Closed) {
     reliable_.Flush(*transport_, server_, Channel::Reliable);
-    transport_->Disconnect(server_);
+    transport_->Disconnect(server_, DisconnectReason::Left);
     transport_->Flush();
   }
   state_ = State::Closed;

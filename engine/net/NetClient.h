@@ -37,6 +37,8 @@ class NetClient {
   bool closed() const { return state_ == State::Closed; }
   bool refused() const { return refused_; }
   const std::string& error() const { return error_; }
+  // Why the server closed a connection it had accepted (TimedOut when it stopped answering).
+  DisconnectReason disconnectReason() const { return disconnectReason_; }
   ConnectionId connectionId() const { return connectionId_; }
 
   NetworkIdentity* Find(NetId id) const;
@@ -73,6 +75,7 @@ class NetClient {
   PeerId server_ = 0;
   bool refused_ = false;
   std::string error_;
+  DisconnectReason disconnectReason_ = DisconnectReason::TimedOut;
   ConnectionId connectionId_ = kNoConnection;
   std::map<NetId, NetworkIdentity*> objects_;
   PacketWriter reliable_;

@@ -82,18 +82,29 @@ void NetServer::Receive() {
     const ConnectionId id = p->second;
     if (ev.type == TransportEvent::Type::Disconnected) {
       peers_.erase(p);
+      if (!IsClosing(id))
+        if (NetworkConnection* c = connection(id))
+          Log::Info("client " + Describe(*c) + " " +
+                    (ev.reason == DisconnectReason::TimedOut ? "timed out" : "left"));
       closing_.push_back({id, true});
       continue;
     }
     if (IsClosing(id)) continue;
-    if (ev.data.size() > kMaxPacketBytes || !HandlePacket(id, ev.data.data(), ev.data.size())) {
-      Drop(id, "it sent a malformed message");
+    if (ev.data.size() > kMaxPacketBytes) {
+      Drop(id, "it sent a packet of " + std::to_string(ev.data.size()) + " bytes", DisconnectReason::Malformed);
+    } else if (!HandlePacket(id, ev.data.data(), ev.data.size())) {
+      Drop(id, "it sent " + handler_.rejection(), DisconnectReason::Malformed);
     }
   }
 
-  for (auto& [id, c] : connections_)
-    if (!c->local_ && !c->authenticated_ && now() - c->openedAt_ > manager_.handshakeTimeout)
-      Drop(id, "it did not complete the handshake");
+  // The handshake has a deadline: a connection that never says hello, or
+  // says it and never asks for the world, would hold a player's slot.
+  for (auto& [id, c] : connections_) {
+    if (c->local_ || c->ready_ || now() - c->openedAt_ <= manager_.handshakeTimeout) continue;
+    const std::string missed = c->authenticated_ ? "ask for the world" : "say hello";
+    Drop(id, "it did not " + missed + " within " + std::to_string(static_cast<int>(manager_.handshakeTimeout)) + " s",
+         DisconnectReason::Handshake);
+  }
 
   if (!localCommands_.empty()) {
     std::vector<std::vector<std::uint8_t>> commands;
@@ -158,12 +169,12 @@ void NetServer::RemoveLocalConnection() {
   localCommands_.clear();
 }
 
-void NetServer::Drop(ConnectionId id, const std::string& reason) {
+void NetServer::Drop(ConnectionId id, const std::string& reason, DisconnectReason code) {
   NetworkConnection* c = connection(id);
   if (!c) return;
   if (IsClosing(id)) return;
   Log::Warning("dropping " + Describe(*c) + ": " + reason);
-  closing_.push_back({id, false});
+  closing_.push_back({id, false, code});
 }
 
 void NetServer::CloseMarked() {
@@ -177,7 +188,7 @@ void NetServer::CloseMarked() {
     if (!c) continue;
     if (!c->local_ && !x.transportGone && transport_) {
       c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
-      transport_->Disconnect(c->peer_);
+      transport_->Disconnect(c->peer_, x.reason);
       peers_.erase(c->peer_);
     }
     if (c->local_)
@@ -476,7 +487,7 @@ void NetServer::Shutdown() {
   for (auto& [id, c] : connections_) {
     if (c->local_ || !transport_) continue;
     c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
-    transport_->Disconnect(c->peer_);
+    transport_->Disconnect(c->peer_, DisconnectReason::ServerStopped);
   }
   if (transport_) transport_->Flush();
   connections_.clear();

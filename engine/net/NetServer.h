@@ -52,8 +52,9 @@ class NetServer {
 
   NetworkConnection* connection(ConnectionId id) const;
   std::vector<NetworkConnection*> connections() const;
-  // Closes a connection at the next safe point, with a log line saying why.
-  void Drop(ConnectionId id, const std::string& reason);
+  // Closes a connection at the next safe point, with a log line saying why;
+  // the client is told `code`.
+  void Drop(ConnectionId id, const std::string& reason, DisconnectReason code = DisconnectReason::Kicked);
   std::uint16_t port() const { return transport_ ? transport_->port() : 0; }
   Transport* transport() const { return transport_.get(); }
   // Disconnects everyone and destroys every spawned object.
@@ -85,6 +86,7 @@ class NetServer {
   struct Closing {
     ConnectionId id;
     bool transportGone;
+    DisconnectReason reason = DisconnectReason::Kicked;  // what the client is told
   };
   std::vector<Closing> closing_;
   ConnectionId nextConnection_ = 1;

@@ -23,6 +23,24 @@ enum class Channel : std::uint8_t {
 };
 inline constexpr int kChannelCount = 2;
 
+// Why a connection closed. It travels with the transport's disconnect (ENet's
+// disconnect data), so the other side can say why; 0 is what ENet reports
+// when a peer stops answering.
+enum class DisconnectReason : std::uint32_t {
+  TimedOut = 0,
+  Left = 1,           // the client closed its connection
+  ServerStopped = 2,  // the server shut down
+  Kicked = 3,         // the host removed the player
+  Malformed = 4,      // it sent a malformed message
+  Handshake = 5,      // it missed the handshake deadline
+  Refused = 6,        // refused at the handshake (the Refuse message says why)
+};
+// A reason as it arrived from a peer; values this build does not know read as Left.
+inline DisconnectReason DisconnectReasonFromWire(std::uint32_t value) {
+  return value <= static_cast<std::uint32_t>(DisconnectReason::Refused) ? static_cast<DisconnectReason>(value)
+                                                                        : DisconnectReason::Left;
+}
+
 // Revision of the wire format itself (framing, message layouts, value
 // encodings): raise it on any such change. It is part of the protocol
 // fingerprint, which also covers every field table and call signature.

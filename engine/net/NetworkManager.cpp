@@ -87,6 +87,7 @@ bool NetworkManager::StartClient() {
   }
   lastError_.clear();
   fingerprint_ = NetProtocol::Fingerprint();
+  lastDisconnectReason_ = DisconnectReason::TimedOut;
   if (loadScene) loadScene(world());
   auto transport = Connect();
   if (!transport) {
@@ -170,6 +171,7 @@ void NetworkManager::OnFrameBegin(World&) {
   }
   if (client_ && client_->closed()) {
     const std::string error = client_->error();  // the client goes away in ClientClosed
+    lastDisconnectReason_ = client_->disconnectReason();
     ClientClosed(error, client_->refused());
   }
   RunRequestedStops();
@@ -263,6 +265,10 @@ bool NetworkManager::AddPlayerForConnection(ConnectionId connection, GameObject&
     return false;
   }
   return server_->AddPlayer(connection, player);
+}
+
+void NetworkManager::Kick(ConnectionId connection, const std::string& why) {
+  if (server_) server_->Drop(connection, "kicked: " + why, DisconnectReason::Kicked);
 }
 
 void NetworkManager::DestroyPlayerForConnection(ConnectionId connection) {

@@ -27,7 +27,10 @@
 // server with another one refuses with a message (OnClientRefused,
 // lastError()). Peers that
 // send malformed messages are disconnected; unknown objects or calls and
-// commands without authority are logged and ignored.
+// commands without authority are logged and ignored. A connection that has
+// not said hello and asked for the world within handshakeTimeout is dropped.
+// Every closed connection is logged with its reason, and a client the
+// server drops is told why (lastError(), lastDisconnectReason()).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,7 +67,7 @@ class NetworkManager : public Component, public WorldSystem {
   std::string playerTemplate;          // made for each client by the default OnServerAddPlayer
   float transformSendRate = 30;        // transform updates per second
   float interpolationDelay = 0.1f;     // seconds remote transforms trail the newest update
-  float handshakeTimeout = 5;          // seconds a new connection has to say hello
+  float handshakeTimeout = 5;          // seconds a new connection has to say hello and ask for the world
   float connectTimeout = 10;           // seconds a client waits for the server's welcome
   // Builds the match scene; StartHost, StartServer and StartClient call it
   // before the network starts, so the scene's objects exist on every machine.
@@ -94,6 +97,9 @@ class NetworkManager : public Component, public WorldSystem {
   std::uint32_t protocolFingerprint() const { return fingerprint_; }
   // Why the last start or connection failed or was refused ("" if none).
   const std::string& lastError() const { return lastError_; }
+  // Why the server closed this client's accepted connection (TimedOut when
+  // it stopped answering); meaningful once lastError() is set.
+  DisconnectReason lastDisconnectReason() const { return lastDisconnectReason_; }
 
   // Templates of networked objects, by name; the same on every machine.
   void RegisterTemplate(const std::string& name, Factory factory);
@@ -105,6 +111,8 @@ class NetworkManager : public Component, public WorldSystem {
   bool Spawn(GameObject& object, ConnectionId owner = kNoConnection);
   // Server: binds `player` to the connection as its player (spawning it if needed).
   bool AddPlayerForConnection(ConnectionId connection, GameObject& player);
+  // Server: removes a player's connection; the log and the player see why.
+  void Kick(ConnectionId connection, const std::string& why);
   // Server: destroys every object the connection owns, on every machine.
   void DestroyPlayerForConnection(ConnectionId connection);
   // The spawned object with this id on this machine, or nullptr.
@@ -173,6 +181,7 @@ class NetworkManager : public Component, public WorldSystem {
   bool stoppingClient_ = false;
   std::string lastError_;
   std::uint32_t fingerprint_ = 0;
+  DisconnectReason lastDisconnectReason_ = DisconnectReason::TimedOut;
   struct Template {
     std::string name;
     Factory factory;

@@ -22,6 +22,26 @@ std::string Describe(const NetworkConnection& c) {
   return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
 }
 
+// The message's name in log lines about a malformed one.
+const char* MessageName(MsgType type) {
+  switch (type) {
+    case MsgType::Hello: return "Hello";
+    case MsgType::Welcome: return "Welcome";
+    case MsgType::Refuse: return "Refuse";
+    case MsgType::Ready: return "Ready";
+    case MsgType::Spawn: return "Spawn";
+    case MsgType::Destroy: return "Destroy";
+    case MsgType::Owner: return "Owner";
+    case MsgType::State: return "State";
+    case MsgType::Call: return "Call";
+    case MsgType::Transforms: return "Transforms";
+    case MsgType::OwnerTransform: return "OwnerTransform";
+    case MsgType::Ping: return "Ping";
+    case MsgType::Pong: return "Pong";
+  }
+  return "unknown";
+}
+
 }  // namespace
 
 ServerMessageHandler::ServerMessageHandler(NetServer& server) : server_(server) {}
@@ -48,11 +68,23 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
   while (packet.Next(type, body)) {
     NetworkConnection* c = server_.connection(id);
     if (!c) return true;
-    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame) return false;
-    if (!HandleMessage(*c, type, body)) return false;
+    if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
+      return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
+    if (!HandleMessage(*c, type, body)) {
+      const bool known = type >= MsgType::Hello && type <= MsgType::Pong;
+      return Reject(!known ? "a message of unknown type " + std::to_string(static_cast<int>(type))
+                    : !c->authenticated_ && type != MsgType::Hello
+                        ? "a " + std::string(MessageName(type)) + " message before its hello"
+                        : "a malformed " + std::string(MessageName(type)) + " message");
+    }
     if (server_.IsClosing(id)) return true;
   }
-  return packet.ok();
+  return packet.ok() || Reject("a cut-off message");
+}
+
+bool ServerMessageHandler::Reject(std::string what) {
+  rejection_ = std::move(what);
+  return false;
 }
 
 bool ServerMessageHandler::HandleMessage(NetworkConnection& c, MsgType type, NetReader& r) {
@@ -124,7 +156,7 @@ void ServerMessageHandler::Refuse(NetworkConnection& c, const std::string& reaso
   NetWriter& w = c.reliable_.Begin(MsgType::Refuse);
   w.WriteText(reason);
   c.reliable_.End();
-  server_.closing_.push_back({c.id_, false});
+  server_.closing_.push_back({c.id_, false, DisconnectReason::Refused});
 }
 
 bool ServerMessageHandler::HandleCall(NetworkConnection& c, NetReader& r) {

@@ -23,6 +23,8 @@ class ServerMessageHandler {
   bool HandlePacket(ConnectionId id, const std::uint8_t* data, std::size_t size);
   // A call the server sent to the host's own client.
   void DispatchLocalCall(NetReader& r);
+  // What the last packet refused by HandlePacket held ("a malformed Call message").
+  const std::string& rejection() const { return rejection_; }
 
  private:
   bool HandleMessage(NetworkConnection& c, MsgType type, NetReader& r);
@@ -31,10 +33,12 @@ class ServerMessageHandler {
   bool HandleOwnerTransform(NetworkConnection& c, NetReader& r);
   void Refuse(NetworkConnection& c, const std::string& reason);
   void Warn(NetworkConnection& c, const std::string& text);
+  bool Reject(std::string what);
 
   static constexpr int kMaxWarningsPerSecond = 10;
 
   NetServer& server_;
+  std::string rejection_;
 };
 
 }  // namespace engine::net

@@ -18,12 +18,18 @@ struct TransportEvent {
   PeerId peer = 0;
   Channel channel = Channel::Reliable;
   std::vector<std::uint8_t> data;
+  DisconnectReason reason = DisconnectReason::TimedOut;  // of a Disconnected event
 };
 
 struct TransportStats {
   std::uint64_t bytesSent = 0;    // including the transport's own headers
   std::uint64_t packetsSent = 0;
   std::uint64_t bytesReceived = 0;  // counted like bytesSent
+  // Datagrams the transport threw away unread: empty, or larger than any it
+  // sends (ENet swallows some empty ones itself; they are not counted).
+  std::uint64_t datagramsDiscarded = 0;
+  // Connection requests turned away or expired before they were answered.
+  std::uint64_t requestsShed = 0;
 };
 
 class Transport {
@@ -32,8 +38,9 @@ class Transport {
   // The next pending event; false when there is none.
   virtual bool Poll(TransportEvent& event) = 0;
   virtual void Send(PeerId peer, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
-  // Closes a peer once its queued reliable packets are out.
-  virtual void Disconnect(PeerId peer) = 0;
+  // Closes a peer once its queued reliable packets are out; the peer's
+  // Disconnected event carries `reason`.
+  virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
   // Pushes queued packets onto the wire.
   virtual void Flush() = 0;
   // The bound port of a listening transport (useful after binding port 0).

@@ -22,6 +22,9 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/NetWriter.h"
+#include "engine/net/PacketWriter.h"
+#include "engine/net/Protocol.h"
 
 namespace netfixture {
 
@@ -178,6 +181,13 @@ class FixturePlayer : public FixtureSoldier {
 
 inline const bool kFixtureDeclared = engine::net::NetProtocol::Declare<FixtureSoldier>() &&
                                      engine::net::NetProtocol::Declare<FixturePlayer>();
+// One framed message as a peer puts it on the wire, framed by the one writer.
+inline std::vector<std::uint8_t> Frame(engine::net::MsgType type, const engine::net::NetWriter& body) {
+  engine::net::PacketWriter packet;
+  packet.Begin(type).WriteBytes(body.data(), body.size());
+  packet.End();
+  return packet.buffer().bytes();
+}
 
 // A player: soldier record, client-driven transform with a camera mount.
 inline engine::GameObject& MakePlayer(engine::World& w) {

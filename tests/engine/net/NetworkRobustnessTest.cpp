@@ -21,15 +21,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One framed message: u16 length, u8 type, body.
-Bytes Frame(MsgType type, const NetWriter& body) {
-  NetWriter w;
-  w.WriteU16(static_cast<std::uint16_t>(body.size() + 1));
-  w.WriteU8(static_cast<std::uint8_t>(type));
-  w.WriteBytes(body.data(), body.size());
-  return w.bytes();
-}
-
 NetWriter CallBody(NetId id, std::uint8_t behaviour, std::uint32_t call) {
   NetWriter w;
   w.WriteU32(id);
@@ -241,7 +232,7 @@ TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
   const Bytes garbage = {0xFF, 0xFF, 0x01, 0x02, 0x03};
   raw->Send(server, Channel::Reliable, garbage.data(), garbage.size());
   ASSERT_TRUE(h.RunUntil([&] { return h.host().net->connections().size() == 3; }));
-  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a malformed message"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a cut-off message"));
 
   mine->SetValue(11);
   ASSERT_TRUE(h.RunUntil([&] { return mine->kills.get() == 11; }));
@@ -252,7 +243,7 @@ TEST_F(Robustness, AnOutOfSetArgumentDropsOnlyTheConnectionThatSentIt) {
   FixturePlayer* otherOnHost = Harness::Copy<FixturePlayer>(h.host(), other->netId());
   mine->Choose(static_cast<FixtureMode>(7), 1);  // a client built with a wider set
   ASSERT_TRUE(h.RunUntil([&] { return !h.client(0).net->isClientActive(); }));
-  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a malformed message"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a malformed Call message"));
   other->Choose(FixtureMode::Green, 2);
   ASSERT_TRUE(h.RunUntil([&] { return otherOnHost->lastSlot == 2; }));
   EXPECT_EQ(otherOnHost->lastMode, FixtureMode::Green);
