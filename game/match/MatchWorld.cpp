@@ -128,12 +128,10 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   if (buildNavigation) {
     auto meshes = std::make_shared<engine::MapNavMeshes>();
     engine::NavMeshCache cache(options.navCacheDir);
-    // The bar shows only while a mesh is built, not for cached ones.
+    // The bar shows once a mesh is built, not while cached ones are read.
     engine::NavBuildProgressBar bar;
-    bool building = false;
     auto progress = [&](float f) {
-      if (f < 1) building = true;
-      if (options.navProgressBar && building) bar(f);
+      if (options.navProgressBar && meshes->building()) bar(f);
     };
     std::string why;
     if (!meshes->Load(navInputs, cache, progress, &why)) {
