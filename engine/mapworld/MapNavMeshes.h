@@ -21,10 +21,14 @@ class MapNavMeshes {
   std::shared_ptr<NavMesh> For(const std::string& mapId) const;
   // Maps whose mesh came from the cache in the last Load.
   int fromCache() const { return fromCache_; }
+  // Whether the running (or last) Load has started building a mesh, not
+  // only reading the cache: a build progress bar shows from then on.
+  bool building() const { return building_; }
 
  private:
   std::map<std::string, std::shared_ptr<NavMesh>> meshes_;
   int fromCache_ = 0;
+  bool building_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/nav/NavMeshCache.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +80,11 @@ bool NavMeshCache::Store(const NavMesh& mesh) const {
   if (path.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  // Written beside and renamed, so a reader never sees half a file.
-  const std::string tmp = path + ".tmp";
+  // Written beside and renamed, so a reader never sees half a file. The
+  // temporary name is this writer's own: servers sharing the cache folder
+  // may store the same mesh at the same time.
+  static std::atomic<unsigned> writes{0};
+  const std::string tmp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(writes++) + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     const auto bytes = mesh.Serialize();

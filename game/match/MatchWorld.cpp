@@ -44,10 +44,10 @@ bool LoadLayers(const std::string& contentDir, std::string* error) {
 }
 
 // A networked template made from the world's content templates.
-engine::net::NetworkManager::Factory ContentTemplate(const char* name) {
+engine::net::NetworkManager::Factory ContentTemplate(const std::string& name) {
   return [name](engine::World& w) -> engine::GameObject& {
     engine::GameObject* root = GameTemplates::For(w).Instantiate(name, w);
-    if (!root) throw std::runtime_error(std::string("no template named '") + name + "'");
+    if (!root) throw std::runtime_error("no template named '" + name + "'");
     return *root;
   };
 }
@@ -100,8 +100,6 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   }
   m.manager->RegisterTemplate(SoldierFactory::kPlayerTemplate, SoldierFactory::CreatePlayer);
   m.manager->playerTemplate = SoldierFactory::kPlayerTemplate;
-  m.manager->RegisterTemplate(kGrenadeTemplate, ContentTemplate(kGrenadeTemplate));
-  m.manager->RegisterTemplate(kFlashbangTemplate, ContentTemplate(kFlashbangTemplate));
   if (options.configure) options.configure(*m.manager);
   // The physics world comes first: a map's colliders join it when the map
   // is switched on, and leave it when it is switched off.
@@ -124,16 +122,18 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
     m.world.reset();
     return m;
   }
+  // The registry's throwables are made on every machine: networked
+  // templates of the same names.
+  for (const engine::content::TemplateRef* t : {&m.registry->grenadeTemplate, &m.registry->flashbangTemplate})
+    if (!t->name.empty()) m.manager->RegisterTemplate(t->name, ContentTemplate(t->name));
 
   if (buildNavigation) {
     auto meshes = std::make_shared<engine::MapNavMeshes>();
     engine::NavMeshCache cache(options.navCacheDir);
-    // The bar shows only while a mesh is built, not for cached ones.
+    // The bar shows once a mesh is built, not while cached ones are read.
     engine::NavBuildProgressBar bar;
-    bool building = false;
     auto progress = [&](float f) {
-      if (f < 1) building = true;
-      if (options.navProgressBar && building) bar(f);
+      if (options.navProgressBar && meshes->building()) bar(f);
     };
     std::string why;
     if (!meshes->Load(navInputs, cache, progress, &why)) {

@@ -53,10 +53,6 @@ struct MatchWorldOptions {
 
 class MatchWorld {
  public:
-  // Template names of the networked throwables.
-  static constexpr const char* kGrenadeTemplate = "Grenade";
-  static constexpr const char* kFlashbangTemplate = "Flashbang";
-
   // A null world (with *error) when the content cannot be loaded or a map
   // yields no navigation mesh.
   static MatchWorld Make(const MatchWorldOptions& options, std::string* error);

@@ -16,7 +16,7 @@ namespace {
 
 struct StoredClass {
   GunInfo primary, secondary;
-  std::int32_t perk = 0;
+  Perk perk = Perk::None;  // a stored number outside the set reads as none
 };
 
 StoredClass LoadClass(const MyPlayerPrefs* prefs, std::int32_t cls) {
@@ -29,7 +29,7 @@ StoredClass LoadClass(const MyPlayerPrefs* prefs, std::int32_t cls) {
   c.secondary.gunId = prefs->GetString("gun2class" + n);
   c.secondary.attachment = prefs->GetInt("attachment2class" + n);
   c.secondary.skin = prefs->GetInt("skin2class" + n);
-  c.perk = ToInt(ToPerk(prefs->GetInt("perkclass" + n)));
+  c.perk = ToPerk(prefs->GetInt("perkclass" + n));
   return c;
 }
 
@@ -40,7 +40,7 @@ void Store(SoldierAnimator& a, const StoredClass& c) {
   a.secondaryGun.gunId = c.secondary.gunId;
   a.secondaryGun.attachment = c.secondary.attachment;
   a.secondaryGun.skin = c.secondary.skin;
-  a.perk = c.perk;
+  a.perk = ToInt(c.perk);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void MultiplayerPlayer::ChooseClass(std::int32_t cls) {
   const StoredClass c = LoadClass(MyPlayerPrefs::instance(world()), cls);
   if (hasChosenClass) {
     // Applied at the next spawn.
-    PrepareChangeClass(cls, c.primary.gunId, c.primary.attachment, c.primary.skin, ToPerk(c.perk));
+    PrepareChangeClass(cls, c.primary.gunId, c.primary.attachment, c.primary.skin, c.perk);
     return;
   }
   hasChosenClass = true;
@@ -59,7 +59,7 @@ void MultiplayerPlayer::ChooseClass(std::int32_t cls) {
                c.secondary.skin);
   if (animator) animator->SetClass(cls);
   ChangeWeapon(c.primary.gunId, c.primary.attachment, c.primary.skin);
-  SetPerk(ToPerk(c.perk));
+  SetPerk(c.perk);
   // Refills the ammunition and draws the primary gun.
   if (animator) animator->ResetAmmo(true);
 }

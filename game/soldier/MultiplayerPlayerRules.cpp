@@ -93,7 +93,7 @@ engine::GameObject* MultiplayerPlayer::SpawnExplosive(bool isFlashbang, const en
     return nullptr;
   }
   const auto primers = object->GetComponents<ThrownExplosive>();
-  // The throwables' own behaviour is not built yet: the object is spawned unprimed.
+  // A template without a throwable's behaviour makes an object that only lies there.
   if (primers.empty()) engine::Log::NotAvailable(world(), "Grenades and flashbangs");
   for (ThrownExplosive* e : primers) e->Prime(this, dontThrow);
   if (net && object->GetComponent<engine::net::NetworkIdentity>()) net->Spawn(*object);

@@ -8,7 +8,6 @@ namespace game {
 class Flashbang : public Throwable {
  protected:
   const char* Kind() const override { return "flashbang"; }
-  bool& ExplosionNoticeShown() const override;
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@ namespace game {
 class Grenade : public Throwable {
  protected:
   const char* Kind() const override { return "grenade"; }
-  bool& ExplosionNoticeShown() const override;
 };
 
 }  // namespace game

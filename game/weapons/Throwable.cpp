@@ -35,11 +35,8 @@ void Throwable::OnFixedUpdate() {
 }
 
 void Throwable::Fuse() {
-  bool& shown = ExplosionNoticeShown();
-  if (shown) return;
-  shown = true;
-  engine::Log::Warning(std::string(Kind()) + " explosions are not available yet: the " + Kind() +
-                       " goes off without effect");
+  engine::Log::Once(world(), engine::LogLevel::Info,
+                    std::string(Kind()) + " explosions are not available yet: the " + Kind() + " goes off without effect");
 }
 
 }  // namespace game

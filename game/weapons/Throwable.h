@@ -4,7 +4,7 @@
 // (unless dropped), then removed from every machine 0.2 s after its fuse.
 // Clients follow the server's copy (their body is kinematic). What the
 // blast does belongs to the explosion, which is not built yet: the fuse
-// logs that once per kind and process.
+// logs that once per kind and world.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -28,8 +28,6 @@ class Throwable : public engine::Component, public ThrownExplosive {
  protected:
   // "grenade" or "flashbang", for the log line.
   virtual const char* Kind() const = 0;
-  // The once-per-process flag of the kind's missing-explosion line.
-  virtual bool& ExplosionNoticeShown() const = 0;
 
  private:
   void Fuse();

@@ -42,13 +42,23 @@ class MapWorldTest : public ::testing::Test {
     NavMeshCache cache(testsupport::MakeTempDir("mapnav"));
     MapNavMeshes meshes;
     std::vector<float> progress;
-    ASSERT_TRUE(meshes.Load(maps, cache, [&](float f) { progress.push_back(f); }, &error)) << error;
+    int whileBuilding = 0;
+    ASSERT_TRUE(meshes.Load(maps, cache, [&](float f) {
+      progress.push_back(f);
+      whileBuilding += meshes.building();
+    }, &error)) << error;
     EXPECT_EQ(meshes.fromCache(), 0);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "one progress over every map";
     EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(whileBuilding, static_cast<int>(progress.size()));
     MapNavMeshes again;
-    ASSERT_TRUE(again.Load(maps, cache));
+    std::vector<float> cachedProgress;
+    ASSERT_TRUE(again.Load(maps, cache, [&](float f) {
+      cachedProgress.push_back(f);
+      EXPECT_FALSE(again.building()) << "reading the cache is not a build: " << f;
+    }));
     EXPECT_EQ(again.fromCache(), static_cast<int>(maps.size())) << "built once per content version";
+    EXPECT_EQ(cachedProgress.back(), 1.0f);
     for (auto& m : maps) {
       auto mesh = meshes.For(m.id);
       ASSERT_TRUE(mesh) << m.id;

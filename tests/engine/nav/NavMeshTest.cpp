@@ -127,6 +127,24 @@ TEST(NavMeshBuildTest, CacheBuildsOnceAndRebuildsWhatChangedOrBroke) {
   }
 }
 
+TEST(NavMeshBuildTest, StoringIsNotBlockedByAnotherWritersTemporaryFile) {
+  const std::string dir = testsupport::MakeTempDir("navcache-shared");
+  NavMeshCache cache(dir);
+  auto mesh = cache.LoadOrBuild(nav_test::FixtureMap(), nav_test::FixtureSettings());
+  ASSERT_TRUE(mesh);
+  const std::string path = cache.PathFor(mesh->key());
+  std::filesystem::remove(path);
+  // What another process writing the same mesh would hold at that moment.
+  std::filesystem::create_directory(path + ".tmp");
+  LogCapture log;
+  log.Silence();
+  EXPECT_TRUE(cache.Store(*mesh));
+  EXPECT_FALSE(log.Contains("could not be written"));
+  bool fromCache = false;
+  EXPECT_TRUE(cache.LoadOrBuild(nav_test::FixtureMap(), nav_test::FixtureSettings(), {}, &fromCache));
+  EXPECT_TRUE(fromCache);
+}
+
 TEST(NavMeshBuildTest, EmptyInputIsRefused) {
   std::string error;
   EXPECT_EQ(NavMeshBuilder::Build(NavMeshInput{}, NavMeshSettings{}, {}, &error), nullptr);
