@@ -11,22 +11,10 @@
 
 using namespace game;
 using combat::ClientArena;
+using combat::Ground;
+using combat::Village;
 
 namespace {
-
-matchfixture::MatchOptions Village() {
-  matchfixture::MatchOptions o;
-  o.mapId = "village";
-  o.mapWorld = true;
-  return o;
-}
-
-float Ground(engine::World& w, float x, float z) {
-  engine::RaycastHit hit;
-  if (!engine::PhysicsWorld::Of(w)->Raycast({x, 2.5f, z}, {0, -1, 0}, 10, &hit, engine::Layers::Mask({"Default"})))
-    return 0;
-  return hit.point.y;
-}
 
 // Alice, a human, outside the east wall of a house; one red bot.
 struct VillageDuel {
