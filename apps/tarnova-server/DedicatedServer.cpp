@@ -50,9 +50,13 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     engine::Log::Error("the game time must be 600, 1200, 1800 or 9999 seconds, not " + std::to_string(o.time));
     return 1;
   }
-  if (o.blueBots < 0 || o.blueBots > 31 || o.redBots < 0 || o.redBots > 31 || o.difficulty < 0 ||
-      o.difficulty > 3) {
-    engine::Log::Error("bots must be 0 to 31 per team and the difficulty 0 to 3");
+  const int botLimit = game::MultiplayerManager::MaxBotsPerTeam(o.map);
+  if (o.blueBots < 0 || o.blueBots > botLimit || o.redBots < 0 || o.redBots > botLimit) {
+    engine::Log::Error("bots must be 0 to " + std::to_string(botLimit) + " per team on the map '" + o.map + "'");
+    return 1;
+  }
+  if (o.difficulty < 0 || o.difficulty > 3) {
+    engine::Log::Error("the bot difficulty must be 0 to 3");
     return 1;
   }
   // 0 lets the system pick a free port (the start line names it).

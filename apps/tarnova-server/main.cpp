@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   app.add_option("--map", match.map, "Map id")->capture_default_str();
   app.add_option("--mode", match.mode, "Game mode")->check(CLI::IsMember({"TDM", "FFA", "Survival"}))->capture_default_str();
   app.add_option("--time", match.time, "Seconds per game")->check(CLI::IsMember({600, 1200, 1800, 9999}))->capture_default_str();
-  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 (all bots in FFA)")->check(engine::CommandLine::IntRange(0, 31));
-  app.add_option("--red-bots", match.redBots, "Bots on team 1")->check(engine::CommandLine::IntRange(0, 31));
+  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 (all bots in FFA); at most 50 on desert and island, 15 elsewhere")
+      ->check(engine::CommandLine::NonNegative());
+  app.add_option("--red-bots", match.redBots, "Bots on team 1 (same limits)")->check(engine::CommandLine::NonNegative());
   app.add_option("--difficulty", match.difficulty, "Bot difficulty")->check(engine::CommandLine::IntRange(0, 3))->capture_default_str();
   app.add_option("--port", match.port, "UDP port, 0 for any free one (default: the settings' server.port)")
       ->check(engine::CommandLine::IntRange(0, 65535));

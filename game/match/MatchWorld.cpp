@@ -11,7 +11,10 @@
 #include "engine/mapworld/MapColliders.h"
 #include "engine/mapworld/MapNavMeshes.h"
 #include "engine/nav/NavBuildProgressBar.h"
+#include "engine/mapworld/MapGround.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
+#include "game/bots/BotFactory.h"
 #include "engine/nav/NavMeshCache.h"
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
@@ -100,6 +103,8 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   }
   m.manager->RegisterTemplate(SoldierFactory::kPlayerTemplate, SoldierFactory::CreatePlayer);
   m.manager->playerTemplate = SoldierFactory::kPlayerTemplate;
+  m.manager->RegisterTemplate(BotFactory::kBotTemplate, BotFactory::CreateBot);
+  m.manager->botTemplate = BotFactory::kBotTemplate;
   if (options.configure) options.configure(*m.manager);
   // The physics world comes first: a map's colliders join it when the map
   // is switched on, and leave it when it is switched off.
@@ -148,10 +153,18 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
 
   std::shared_ptr<engine::MapNavMeshes> nav = m.navMeshes;
   GameController* gc = m.registry;
-  gc->mapChanged = [&w, gc, nav, suns](const MapInfo& map) {
+  // The crowd walks the bots over the current map's mesh, standing them on
+  // the real ground where the physics world knows it.
+  engine::NavCrowd* crowd = nullptr;
+  if (nav) {
+    crowd = &w.Emplace<engine::NavCrowd>(w, nullptr);
+    if (m.physics) crowd->SetGroundHeight(engine::MapGround(*m.physics));
+  }
+  gc->mapChanged = [&w, gc, nav, suns, crowd](const MapInfo& map) {
     if (nav) {
       const std::shared_ptr<engine::NavMesh> mesh = nav->For(map.mapId);
       w.Set<engine::NavMesh>(mesh.get());  // the meshes outlive the world's use of them
+      if (crowd) crowd->SetNavMesh(mesh);
       if (!mesh) engine::Log::Warning("map '" + map.mapId + "' has no navigation mesh");
     }
     auto sun = suns->find(map.mapId);

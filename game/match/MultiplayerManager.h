@@ -21,6 +21,7 @@
 
 namespace game {
 
+class MultiplayerBot;
 class MultiplayerPlayer;
 class MultiplayerSoldier;
 class TankController;
@@ -84,7 +85,8 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void ResetPlayerStats();
   std::vector<MultiplayerSoldier*> GetPlayersAndBots() const override;
   float GetServerCountdown() const { return serverCountdown; }
-  std::int32_t GetSurvivalWave() const { return survivalWave; }
+  std::int32_t GetSurvivalWave() const override { return survivalWave; }
+  std::int32_t GetBotDifficulty() const override { return botDifficulty; }
   std::int32_t GetNextWaveCountdown() const { return nextWaveCountdown; }
   static std::int32_t GetEpochTime();
   void AskForReview();
@@ -102,7 +104,20 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   std::string JoinedMessages() const override { return recentMessages.Joined(); }
 
   // Population, survival and lobby duties of their own modules.
+  // Creates and spawns the bots of a TDM or FFA game: blueBotCount on team 0
+  // and redBotCount on team 1 in a shuffled order, or in FFA blueBotCount
+  // bots on consecutive teams from a random base of 100 to 149.
   void AddBots();
+  // A random permutation of list; list is empty afterwards.
+  std::vector<std::int32_t> ShuffleIntList(std::vector<std::int32_t>& list);
+  static constexpr std::int32_t kBotNameCount = 12;
+  // Bots a team may have on a map: 50 on the two big maps, 15 elsewhere.
+  static std::int32_t MaxBotsPerTeam(const std::string& mapId) {
+    return mapId == "desert" || mapId == "island" ? 50 : 15;
+  }
+  // The name of the bot at index: the fixed list (wrapping round) when the
+  // host shows names, else the marker of "Bot" and index + 1.
+  std::string BotName(std::int32_t index) const;
   void AddTanks();
   engine::Routine SurvivalWaves();
   void StartLobbyAnnouncement();
@@ -139,6 +154,8 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
 
  private:
   void RunClock(float dt);
+  // The existing bots of another team than soldier that have no target.
+  std::vector<MultiplayerBot*> BotsWithoutTargetAgainst(const MultiplayerSoldier& soldier) const;
   engine::Routine StartUp();
   engine::Routine NewGame();
 

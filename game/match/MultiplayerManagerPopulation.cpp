@@ -1,17 +1,80 @@
-#include "game/match/MultiplayerManager.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/bots/MultiplayerBot.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/presentation/SoldierAnimator.h"
+#include "game/weapons/Gun.h"
+#include "game/world/GameController.h"
+#include "game/world/types/GameMode.h"
 
 namespace game {
 
 using engine::Log;
 
-// Bots, vehicles, survival waves and the lobby announcement come with their
-// own modules; until then a match holds only its human players, and each of
-// these says once per world that it is not available yet.
+namespace {
+
+constexpr int kFfaBotBaseLow = 100;
+constexpr int kFfaBotBaseHigh = 149;
+constexpr float kHearingRange = 20;
+
+// The fixed bot names, in order, when the host shows them.
+constexpr const char* kBotNames[MultiplayerManager::kBotNameCount] = {
+    "Anton", "Boris", "Dmitri", "Elena", "Fyodor", "Galina", "Igor", "Katya", "Lev", "Mila", "Oleg", "Vera"};
+
+}  // namespace
+
+std::string MultiplayerManager::BotName(std::int32_t index) const {
+  if (showPropagandaNames) return kBotNames[index % kBotNameCount];
+  return "`Bot` " + std::to_string(index + 1);
+}
+
+std::vector<std::int32_t> MultiplayerManager::ShuffleIntList(std::vector<std::int32_t>& list) {
+  std::vector<std::int32_t> result;
+  result.reserve(list.size());
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int at = world().random().Index(static_cast<int>(list.size()));
+    const std::int32_t value = list[static_cast<size_t>(at)];
+    result.push_back(value);
+    list.erase(std::find(list.begin(), list.end(), value));
+  }
+  return result;
+}
+
 void MultiplayerManager::AddBots() {
-  if (blueBotCount > 0 || redBotCount > 0) Log::NotAvailable(world(), "Bots");
+  if (!isServerActive()) {
+    Log::ServerNotActive("void MultiplayerManager::AddBots()");
+    return;
+  }
+  const std::int32_t base = world().random().UniformInt(kFfaBotBaseLow, kFfaBotBaseHigh);
+  const bool ffa = gameMode == ToInt(GameMode::FFA);
+  const std::int32_t count = blueBotCount + (ffa ? 0 : redBotCount);
+  if (count <= 0) return;
+  std::vector<std::int32_t> teams;
+  for (std::int32_t i = 0; i < count; ++i) teams.push_back(i < blueBotCount ? 0 : 1);
+  teams = ShuffleIntList(teams);
+  for (std::int32_t index = 0; index < count; ++index) {
+    engine::GameObject* object = botTemplate.empty() ? nullptr : Instantiate(botTemplate);
+    MultiplayerBot* bot = object ? object->GetComponent<MultiplayerBot>() : nullptr;
+    if (!bot) {
+      Log::Error("the bot template '" + botTemplate + "' makes no bot");
+      if (object) world().Destroy(*object);
+      return;
+    }
+    // A dedicated server shows nothing: the body needs no animation.
+    if (isDedicatedServer)
+      if (SoldierAnimator* a = bot->GetAnimator(); a && a->animator) a->animator->SetEnabled(false);
+    bot->playerName = BotName(index);
+    bot->team = ffa ? index + base : teams[static_cast<size_t>(index)];
+    Spawn(*object);
+    object->transform().SetEulerAngles({0, static_cast<float>(world().random().UniformInt(-180, 179)), 0});
+    bots.emplace_back(bot);
+  }
 }
 
 void MultiplayerManager::AddTanks() { Log::NotAvailable(world(), "Vehicles"); }
@@ -25,12 +88,39 @@ void MultiplayerManager::StartLobbyAnnouncement() {
   Log::NotAvailable(world(), "The lobby announcement");
 }
 
-void MultiplayerManager::AlertBotsTo(MultiplayerSoldier&) { Log::NotAvailable(world(), "Bot alerts"); }
+std::vector<MultiplayerBot*> MultiplayerManager::BotsWithoutTargetAgainst(const MultiplayerSoldier& soldier) const {
+  std::vector<MultiplayerBot*> out;
+  for (const auto& h : bots) {
+    auto* bot = dynamic_cast<MultiplayerBot*>(h.get());
+    if (bot && bot->team != soldier.team && !bot->HasTarget()) out.push_back(bot);
+  }
+  return out;
+}
 
-// With bots: every existing bot of another team without a target goes toward
-// the shooter when its gun's detection range (at least 20 m) reaches it, or
-// in survival whatever the distance; after a knife strike only in survival.
-void MultiplayerManager::AlertBotsToShot(MultiplayerSoldier&) { Log::NotAvailable(world(), "Bot alerts"); }
-void MultiplayerManager::AlertBotsToMelee(MultiplayerSoldier&) { Log::NotAvailable(world(), "Bot alerts"); }
+void MultiplayerManager::AlertBotsTo(MultiplayerSoldier& shooter) {
+  for (MultiplayerBot* bot : BotsWithoutTargetAgainst(shooter))
+    if (!bot->currentGunId->empty()) bot->TryPathfindTarget(shooter);
+}
+
+void MultiplayerManager::AlertBotsToShot(MultiplayerSoldier& shooter) {
+  const bool survival = gameMode == ToInt(GameMode::Survival);
+  GameController* gc = GameController::instance(world());
+  for (MultiplayerBot* bot : BotsWithoutTargetAgainst(shooter)) {
+    bool hears = survival;
+    if (!bot->currentGunId->empty()) {
+      const Gun* gun = nullptr;
+      if (gc)
+        if (auto it = gc->gunsDict.find(bot->currentGunId.get()); it != gc->gunsDict.end()) gun = it->second;
+      const float range = std::max(kHearingRange, gun ? gun->GetDetectionRange() : 0.0f);
+      if (engine::math::Distance(bot->transform().position(), shooter.transform().position()) < range) hears = true;
+    }
+    if (hears) bot->TryPathfindTarget(shooter);
+  }
+}
+
+void MultiplayerManager::AlertBotsToMelee(MultiplayerSoldier& attacker) {
+  if (gameMode != ToInt(GameMode::Survival)) return;
+  for (MultiplayerBot* bot : BotsWithoutTargetAgainst(attacker)) bot->TryPathfindTarget(attacker);
+}
 
 }  // namespace game

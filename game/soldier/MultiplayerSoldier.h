@@ -129,6 +129,9 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   virtual void ClientFrame();
   // A bot's decision routine may claim vehicles; players never do.
   virtual bool IsBot() const { return false; }
+  // Where a bot's shots start and which way they fly (its aiming pivot);
+  // null for players, whose shots start at the gun or the camera mount.
+  virtual const engine::Transform* AimPivot() const { return nullptr; }
 
  private:
   void ServerMoveAndRotateTank(engine::Vec2 movement, engine::Vec2 rotation, TankController* tank);

@@ -102,6 +102,13 @@ bool MultiplayerSoldier::CastBullet(bool wasAiming, float additionalSpread, floa
 
   engine::Vec3 origin = transform().position();
   engine::Quat rotation = transform().rotation();
+  // A bot's every shot is a ray from its aiming pivot, so what it fires at
+  // is what it turned toward, wherever its gun model points.
+  const engine::Transform* pivot = AimPivot();
+  if (pivot) {
+    origin = pivot->position();
+    rotation = pivot->rotation();
+  }
   if (!wasAiming || isShotgun) {
     float spread = additionalSpread + kBaseSpread;
     if (walkAnimationSpeed > 0 || (animator && animator->walkAnimationSpeed > 0)) spread *= kMovingSpread;
@@ -111,13 +118,13 @@ bool MultiplayerSoldier::CastBullet(bool wasAiming, float additionalSpread, floa
     const float x = r.UniformFloat(-spread, spread);
     const float y = r.UniformFloat(-spread, spread);
     const float z = r.UniformFloat(-spread, spread);
-    if (anchor) {
+    if (anchor && !pivot) {
       origin = anchor->transform().position();
       rotation = anchor->transform().rotation();
     }
     // Turning the anchor about its own axes, read without moving it.
     rotation = rotation * engine::math::Euler(x, y, z);
-  } else if (mount) {
+  } else if (mount && !pivot) {
     origin = mount->transform().position();
     rotation = mount->transform().rotation();
   }

@@ -24,6 +24,9 @@ class SoldierMatch {
   // Players in join order, then bots; may hold destroyed entries (null).
   virtual std::vector<MultiplayerSoldier*> GetPlayersAndBots() const = 0;
   virtual std::int32_t GetGameMode() const = 0;
+  // The host's bot difficulty (0 easy to 3 hard) and the current survival wave.
+  virtual std::int32_t GetBotDifficulty() const = 0;
+  virtual std::int32_t GetSurvivalWave() const = 0;
   virtual bool IsGameStarted() const = 0;
   // A joining client's copies of the server's mode and game state, set from
   // the server's calls.

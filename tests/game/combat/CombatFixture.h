@@ -14,6 +14,23 @@
 
 namespace combat {
 
+// The real village map: colliders on every machine, navigation on the server.
+inline matchfixture::MatchOptions Village() {
+  matchfixture::MatchOptions o;
+  o.mapId = "village";
+  o.mapWorld = true;
+  return o;
+}
+
+// The ground height under (x, z) in a machine's physics world, below the
+// houses' upper floors.
+inline float Ground(engine::World& w, float x, float z) {
+  engine::RaycastHit hit;
+  if (!engine::PhysicsWorld::Of(w)->Raycast({x, 2.5f, z}, {0, -1, 0}, 10, &hit, engine::Layers::Mask({"Default"})))
+    return 0;
+  return hit.point.y;
+}
+
 // Far from every map's walls and floors, within the transform codec's range.
 inline const engine::Vec3 kArena{1500, 0, 1500};
 

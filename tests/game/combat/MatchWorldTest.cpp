@@ -19,24 +19,10 @@
 
 using namespace game;
 using combat::ClientArena;
+using combat::Ground;
+using combat::Village;
 
 namespace {
-
-matchfixture::MatchOptions Village() {
-  matchfixture::MatchOptions o;
-  o.mapId = "village";
-  o.mapWorld = true;
-  return o;
-}
-
-// The ground height under (x, z) in a machine's physics world, below the
-// houses' upper floors.
-float Ground(engine::World& w, float x, float z) {
-  engine::RaycastHit hit;
-  if (!engine::PhysicsWorld::Of(w)->Raycast({x, 2.5f, z}, {0, -1, 0}, 10, &hit, engine::Layers::Mask({"Default"})))
-    return 0;
-  return hit.point.y;
-}
 
 // Puts a client's own soldier on the ground at (x, z), facing yaw, and waits
 // until the server's copy stands there too.

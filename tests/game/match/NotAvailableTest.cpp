@@ -34,14 +34,7 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
       {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
       {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
       {[&] { animator.Reload(true, false); }, "Reload animation: not available yet"},
-      {[&] { manager.AlertBotsToShot(soldier); }, "Bot alerts: not available yet"},
-      {[&] { manager.AlertBotsToMelee(soldier); }, "Bot alerts: not available yet"},
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
-      {[&] {
-         manager.blueBotCount = 2;
-         manager.AddBots();
-       },
-       "Bots: not available yet"},
       {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,62 @@
+#include "game/bots/BotFactory.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/net/NetworkTransform.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/sensors/LineOfSightSensor.h"
+#include "engine/sensors/RangeSensor.h"
+#include "game/bots/MultiplayerBot.h"
+#include "game/soldier/GameTemplates.h"
+#include "game/soldier/HitRay.h"
+
+namespace game {
+
+namespace {
+// The gun anchor's place in the body (Model/Stomach/GunAnchor).
+const engine::Vec3 kPivot{0.18f, 1.5f, 0.35f};
+const engine::Vec3 kNameCanvas{0, 2.2f, 0};
+}  // namespace
+
+engine::GameObject& BotFactory::CreateBot(engine::World& w) {
+  engine::GameObject* root = GameTemplates::For(w).Instantiate(kBodyTemplate, w);
+  if (!root) throw std::runtime_error(std::string("no template named '") + kBodyTemplate + "'");
+  root->SetName(kBotTemplate);
+  if (auto* body = root->GetComponent<engine::RigidBody>()) {
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+  }
+  engine::World::CreationScope scope(w);
+  engine::GameObject& pivot = w.CreateObject("RaycastRotater", root);
+  pivot.transform().SetLocalPosition(kPivot);
+  engine::GameObject& canvas = w.CreateObject("NameCanvas", root);
+  canvas.transform().SetLocalPosition(kNameCanvas);
+  engine::GameObject& label = w.CreateObject("NameDisplay", &canvas);
+
+  root->AddComponent<engine::net::NetworkTransform>();
+  auto& nav = root->AddComponent<engine::NavAgent>();
+  nav.updateRotation = false;  // the bot turns itself, smoothly
+  nav.SetEnabled(false);
+  auto& range = root->AddComponent<engine::RangeSensor>();
+  range.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
+  range.SetEnabled(false);
+  auto& sight = pivot.AddComponent<engine::LineOfSightSensor>();
+  sight.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
+  sight.blocksLineOfSight = HitRay::BulletMask();
+  sight.SetEnabled(false);
+
+  auto& bot = root->AddComponent<MultiplayerBot>();
+  bot.raycastRotater = &pivot;
+  bot.losSensor = &sight;
+  bot.rangeSensor = &range;
+  bot.navigator = &nav;
+  bot.nameDisplayCanvas = &canvas;
+  bot.nameDisplay = &label;
+  return *root;
+}
+
+}  // namespace game
