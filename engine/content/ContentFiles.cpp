@@ -12,8 +12,14 @@ bool ContentFiles::ListJson(const std::string& dir, bool recursive, const std::s
                             std::vector<std::string>* files, ContentError* error) {
   std::error_code ec;
   std::vector<std::string> found;
+  // Anything named like a content file must be one: a folder or a dangling
+  // link called "x.json" is a fault, not a file to skip without a word.
+  std::string notAFile;
   auto consider = [&](const fs::directory_entry& e) {
-    if (e.is_regular_file(ec) && e.path().extension() == ".json") found.push_back(e.path().string());
+    if (e.path().extension() != ".json") return;
+    std::error_code typeError;
+    if (e.is_regular_file(typeError)) found.push_back(e.path().string());
+    else if (notAFile.empty()) notAFile = e.path().string();
   };
   if (recursive) {
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
@@ -25,6 +31,10 @@ bool ContentFiles::ListJson(const std::string& dir, bool recursive, const std::s
   }
   if (ec) {
     if (error) *error = ContentError{dir, "", "", "cannot read the " + what};
+    return false;
+  }
+  if (!notAFile.empty()) {
+    if (error) *error = ContentError{notAFile, "", "", "is named like a content file but is not a file"};
     return false;
   }
   std::sort(found.begin(), found.end());

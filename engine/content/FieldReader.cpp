@@ -209,6 +209,78 @@ std::vector<int> FieldReader::Ints(std::string_view field) {
   return out;
 }
 
+std::vector<int> FieldReader::Ints(std::string_view field, int min, int max) {
+  std::vector<int> out = Ints(field);
+  for (int i : out)
+    if (!InRange(field, i, min, max)) return {};
+  return out;
+}
+
+bool FieldReader::InRange(std::string_view field, double v, double min, double max) {
+  if (!ok()) return false;
+  if (v >= min && v <= max) return true;
+  Fail(field, RangeMessage(min, max));
+  return false;
+}
+
+float FieldReader::Float(std::string_view field, float min, float max) {
+  const float v = ReadFloat(field, true, min);
+  return InRange(field, v, min, max) ? v : min;
+}
+float FieldReader::Float(std::string_view field, float fallback, float min, float max) {
+  const float v = ReadFloat(field, false, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
+}
+int FieldReader::Int(std::string_view field, int min, int max) {
+  const int v = ReadInt(field, true, min);
+  return InRange(field, v, min, max) ? v : min;
+}
+int FieldReader::Int(std::string_view field, int fallback, int min, int max) {
+  const int v = ReadInt(field, false, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
+}
+
+namespace {
+bool VectorInRange(const Vec3& v, int n, float min, float max) {
+  for (int i = 0; i < n; ++i)
+    if (!(v[i] >= min && v[i] <= max)) return false;
+  return true;
+}
+}  // namespace
+
+Vec2 FieldReader::Vector2(std::string_view field, float min, float max) {
+  const Vec3 v = ReadVector(field, true, Vec3(min), 2);
+  if (ok() && !VectorInRange(v, 2, min, max)) {
+    InRange(field, max + 1.0, min, max);
+    return Vec2(min);
+  }
+  return {v.x, v.y};
+}
+Vec2 FieldReader::Vector2(std::string_view field, Vec2 fallback, float min, float max) {
+  const Vec2 v = Vector2(field, fallback);
+  if (ok() && !VectorInRange(Vec3(v, 0), 2, min, max)) {
+    InRange(field, max + 1.0, min, max);  // fails with the range
+    return fallback;
+  }
+  return v;
+}
+Vec3 FieldReader::Vector3(std::string_view field, float min, float max) {
+  const Vec3 v = ReadVector(field, true, Vec3(min), 3);
+  if (ok() && !VectorInRange(v, 3, min, max)) {
+    InRange(field, max + 1.0, min, max);
+    return Vec3(min);
+  }
+  return v;
+}
+Vec3 FieldReader::Vector3(std::string_view field, Vec3 fallback, float min, float max) {
+  const Vec3 v = Vector3(field, fallback);
+  if (ok() && !VectorInRange(v, 3, min, max)) {
+    InRange(field, max + 1.0, min, max);
+    return fallback;
+  }
+  return v;
+}
+
 std::vector<std::string> FieldReader::Strings(std::string_view field) {
   std::vector<std::string> out;
   if (const json* v = GetArray(field))
