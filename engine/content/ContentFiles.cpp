@@ -1,9 +1,10 @@
 #include "engine/content/ContentFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine::content {
 namespace fs = std::filesystem;
@@ -43,12 +44,13 @@ bool ContentFiles::ListJson(const std::string& dir, bool recursive, const std::s
 }
 
 bool ContentFiles::ReadText(const std::string& file, std::string* text, ContentError* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (in) text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || (!in.good() && !in.eof())) {
-    if (error) *error = ContentError{file, "", "", "cannot read the file"};
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!FileBytes::Read(file, kMaxFileBytes, bytes, &why)) {
+    if (error) *error = ContentError{file, "", "", "cannot read the file (" + why + ")"};
     return false;
   }
+  text->assign(bytes.begin(), bytes.end());
   return true;
 }
 

@@ -286,12 +286,8 @@ std::optional<MapDefinition> MapLoader::Parse(std::string_view text, const std::
 }
 
 std::optional<MapDefinition> MapLoader::LoadFile(const std::string& path, ContentError* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = ContentError{path, "", "", "cannot open the file"};
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ContentFiles::ReadText(path, &text, error)) return std::nullopt;
   return Parse(text, path, fs::path(path).parent_path().string(), error);
 }
 
