@@ -240,45 +240,26 @@ int FieldReader::Int(std::string_view field, int fallback, int min, int max) {
   return InRange(field, v, min, max) ? v : fallback;
 }
 
-namespace {
-bool VectorInRange(const Vec3& v, int n, float min, float max) {
+Vec3 FieldReader::RangedVector(std::string_view field, bool required, Vec3 fallback, int n, float min, float max) {
+  const Vec3 v = ReadVector(field, required, fallback, n);
   for (int i = 0; i < n; ++i)
-    if (!(v[i] >= min && v[i] <= max)) return false;
-  return true;
+    if (!InRange(field, v[i], min, max)) return fallback;
+  return v;
 }
-}  // namespace
 
 Vec2 FieldReader::Vector2(std::string_view field, float min, float max) {
-  const Vec3 v = ReadVector(field, true, Vec3(min), 2);
-  if (ok() && !VectorInRange(v, 2, min, max)) {
-    InRange(field, max + 1.0, min, max);
-    return Vec2(min);
-  }
+  const Vec3 v = RangedVector(field, true, Vec3(min), 2, min, max);
   return {v.x, v.y};
 }
 Vec2 FieldReader::Vector2(std::string_view field, Vec2 fallback, float min, float max) {
-  const Vec2 v = Vector2(field, fallback);
-  if (ok() && !VectorInRange(Vec3(v, 0), 2, min, max)) {
-    InRange(field, max + 1.0, min, max);  // fails with the range
-    return fallback;
-  }
-  return v;
+  const Vec3 v = RangedVector(field, false, Vec3(fallback, 0), 2, min, max);
+  return {v.x, v.y};
 }
 Vec3 FieldReader::Vector3(std::string_view field, float min, float max) {
-  const Vec3 v = ReadVector(field, true, Vec3(min), 3);
-  if (ok() && !VectorInRange(v, 3, min, max)) {
-    InRange(field, max + 1.0, min, max);
-    return Vec3(min);
-  }
-  return v;
+  return RangedVector(field, true, Vec3(min), 3, min, max);
 }
 Vec3 FieldReader::Vector3(std::string_view field, Vec3 fallback, float min, float max) {
-  const Vec3 v = Vector3(field, fallback);
-  if (ok() && !VectorInRange(v, 3, min, max)) {
-    InRange(field, max + 1.0, min, max);
-    return fallback;
-  }
-  return v;
+  return RangedVector(field, false, fallback, 3, min, max);
 }
 
 std::vector<std::string> FieldReader::Strings(std::string_view field) {

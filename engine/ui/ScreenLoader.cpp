@@ -1,10 +1,10 @@
 #include "engine/ui/ScreenLoader.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentFiles.h"
 #include "engine/content/ScreenDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -229,12 +229,13 @@ GameObject* ScreenLoader::Load(const json& document, World& world, Canvas& canva
 }
 
 GameObject* ScreenLoader::LoadFile(const std::string& path, World& world, Canvas& canvas) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("screen: cannot read " + path);
+  std::string text;
+  content::ContentError error;
+  if (!content::ContentFiles::ReadText(path, &text, &error)) {
+    Log::Error("screen: " + error.ToString());
     return nullptr;
   }
-  const json doc = json::parse(in, nullptr, false);
+  const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     Log::Error("screen: " + path + " is not valid JSON");
     return nullptr;

@@ -6,18 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "fuzz/support/QuietLog.h"
 #include "engine/core/World.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::LogCapture* quiet = [] {
-    auto* capture = new engine::LogCapture;
-    capture->Silence();
-    return capture;
-  }();
-  quiet->Clear();
+  fuzzsupport::QuietLog();
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   game::GunCatalog catalog;

@@ -8,15 +8,10 @@
 #include <string>
 
 #include "engine/content/MapLoader.h"
-#include "engine/core/Log.h"
+#include "fuzz/support/QuietLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::LogCapture* quiet = [] {
-    auto* capture = new engine::LogCapture;
-    capture->Silence();
-    return capture;
-  }();
-  quiet->Clear();
+  fuzzsupport::QuietLog();
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   engine::content::ContentError error;

@@ -10,22 +10,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ScreenDocument.h"
-#include "engine/core/Log.h"
+#include "fuzz/support/QuietLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::LogCapture* quiet = [] {
-    auto* capture = new engine::LogCapture;
-    capture->Silence();
-    return capture;
-  }();
-  quiet->Clear();
+  auto& quiet = fuzzsupport::QuietLog();
 
   const nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);
   if (doc.is_discarded()) return 0;
   const auto checked = engine::content::ScreenDocument::Check(doc);
   if (!checked) return 0;
-  quiet->Clear();
+  quiet.Clear();
   const auto again = engine::content::ScreenDocument::Check(*checked);
-  if (!again || *again != *checked || quiet->CountAtLeast(engine::LogLevel::Warning) != 0) std::abort();
+  if (!again || *again != *checked || quiet.CountAtLeast(engine::LogLevel::Warning) != 0) std::abort();
   return 0;
 }

@@ -28,5 +28,9 @@ TEST(ContentFiles, ListsJsonFilesSortedAndRefusesAnythingElseNamedLikeOne) {
     EXPECT_FALSE(ContentFiles::ListJson(sub, recursive, "map folder", &files, &error)) << recursive;
     EXPECT_TRUE(error.file == sub + "/village.json" || error.file == sub + "/dangling.json") << error.file;
     EXPECT_EQ(error.message, "is named like a content file but is not a file");
+    // Read directly, the folder is an error too, not an exception.
+    std::string text;
+    EXPECT_FALSE(ContentFiles::ReadText(sub + "/village.json", &text, &error));
+    EXPECT_EQ(error.message, "cannot read the file (" + sub + "/village.json: is a folder, not a file)");
   }
 }
