@@ -223,21 +223,22 @@ bool FieldReader::InRange(std::string_view field, double v, double min, double m
   return false;
 }
 
-float FieldReader::Float(std::string_view field, float min, float max) {
-  const float v = ReadFloat(field, true, min);
-  return InRange(field, v, min, max) ? v : min;
+float FieldReader::RangedFloat(std::string_view field, bool required, float fallback, float min, float max) {
+  const float v = ReadFloat(field, required, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
 }
+int FieldReader::RangedInt(std::string_view field, bool required, int fallback, int min, int max) {
+  const int v = ReadInt(field, required, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
+}
+
+float FieldReader::Float(std::string_view field, float min, float max) { return RangedFloat(field, true, min, min, max); }
 float FieldReader::Float(std::string_view field, float fallback, float min, float max) {
-  const float v = ReadFloat(field, false, fallback);
-  return InRange(field, v, min, max) ? v : fallback;
+  return RangedFloat(field, false, fallback, min, max);
 }
-int FieldReader::Int(std::string_view field, int min, int max) {
-  const int v = ReadInt(field, true, min);
-  return InRange(field, v, min, max) ? v : min;
-}
+int FieldReader::Int(std::string_view field, int min, int max) { return RangedInt(field, true, min, min, max); }
 int FieldReader::Int(std::string_view field, int fallback, int min, int max) {
-  const int v = ReadInt(field, false, fallback);
-  return InRange(field, v, min, max) ? v : fallback;
+  return RangedInt(field, false, fallback, min, max);
 }
 
 Vec3 FieldReader::RangedVector(std::string_view field, bool required, Vec3 fallback, int n, float min, float max) {

@@ -121,6 +121,8 @@ class FieldReader {
   bool ReadBool(std::string_view field, bool required, bool fallback);
   std::string ReadString(std::string_view field, bool required, std::string_view fallback);
   Vec3 ReadVector(std::string_view field, bool required, Vec3 fallback, int n);
+  float RangedFloat(std::string_view field, bool required, float fallback, float min, float max);
+  int RangedInt(std::string_view field, bool required, int fallback, int min, int max);
   Vec3 RangedVector(std::string_view field, bool required, Vec3 fallback, int n, float min, float max);
   // Fails the field when v lies outside [min, max]; returns whether it is inside.
   bool InRange(std::string_view field, double v, double min, double max);
