@@ -10,6 +10,17 @@ namespace {
 using content::ContentError;
 using content::FieldReader;
 
+// Ranges of the numeric fields: parameter values and thresholds within one
+// million, clip lengths 0.001 to 3600 s, playback speed within 100 times
+// either way, cross-fades up to 60 s, exit times up to 100 loops of the
+// state, offsets and layer weights 0 to 1.
+constexpr int kMaxValue = 1000000;
+constexpr float kMinLength = 0.001f;
+constexpr float kMaxLength = 3600;
+constexpr float kMaxSpeed = 100;
+constexpr float kMaxDuration = 60;
+constexpr float kMaxExitTime = 100;
+
 std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& file, ContentError* error) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
@@ -42,9 +53,9 @@ class ControllerReader {
       if (def.type == ParameterType::Bool || def.type == ParameterType::Trigger) {
         def.defaultValue = p.Bool("default", false) ? 1.0f : 0.0f;
       } else if (def.type == ParameterType::Int) {
-        def.defaultValue = static_cast<float>(p.Int("default", 0));
+        def.defaultValue = static_cast<float>(p.Int("default", 0, -kMaxValue, kMaxValue));
       } else {
-        def.defaultValue = p.Float("default", 0);
+        def.defaultValue = p.Float("default", 0.0f, -kMaxValue, kMaxValue);
       }
       if (p.ok() && c_.ParameterIndex(def.name) >= 0) p.Fail("name", "another parameter has this name");
       c_.parameters.push_back(def);
@@ -59,7 +70,7 @@ class ControllerReader {
     LayerDef layer;
     layer.name = r.String("name");
     if (r.ok() && c_.LayerIndex(layer.name) >= 0) r.Fail("name", "another layer has this name");
-    layer.weight = r.Float("weight", 1);
+    layer.weight = r.Float("weight", 1.0f, 0.0f, 1.0f);
     auto states = r.Objects("states");
     if (r.ok() && states.empty()) r.Fail("states", "a layer needs at least one state");
     // Names first, so transitions may point forward.
@@ -87,10 +98,9 @@ class ControllerReader {
 
   void ReadState(FieldReader& r, StateDef& s) {
     s.clip = r.String("clip");
-    s.length = r.Float("length");
-    if (r.ok() && !(s.length > 0)) r.Fail("length", "must be above 0");
+    s.length = r.Float("length", kMinLength, kMaxLength);
     s.loop = r.Bool("loop", true);
-    s.speed = r.Float("speed", 1);
+    s.speed = r.Float("speed", 1.0f, -kMaxSpeed, kMaxSpeed);
     if (r.Has("speedParameter")) {
       const std::string p = r.String("speedParameter");
       s.speedParameter = c_.ParameterIndex(p);
@@ -106,11 +116,10 @@ class ControllerReader {
     const std::string to = r.String("to");
     t.to = StateIn(*layers_, to);
     if (r.ok() && t.to < 0) r.Fail("to", "no state named '" + to + "' in this layer");
-    t.duration = r.Float("duration", t.duration);
-    if (r.ok() && t.duration < 0) r.Fail("duration", "must not be negative");
+    t.duration = r.Float("duration", t.duration, 0.0f, kMaxDuration);
     t.hasExitTime = r.Has("exitTime");
-    t.exitTime = r.Float("exitTime", 1);
-    t.offset = r.Float("offset", 0);
+    t.exitTime = r.Float("exitTime", 1.0f, 0.0f, kMaxExitTime);
+    t.offset = r.Float("offset", 0.0f, 0.0f, 1.0f);
     if (anyState) t.canTransitionToSelf = r.Bool("canTransitionToSelf", false);
     for (FieldReader& c : r.Objects("conditions")) t.conditions.push_back(ReadCondition(c));
     if (r.ok() && t.conditions.empty() && !t.hasExitTime)
@@ -137,7 +146,7 @@ class ControllerReader {
     else if (mode == "equals") c.mode = ConditionMode::Equals, fits = type == ParameterType::Int;
     else if (mode == "notEqual") c.mode = ConditionMode::NotEqual, fits = type == ParameterType::Int;
     if (r.ok() && !fits) r.Fail("mode", "'" + mode + "' does not apply to parameter '" + name + "'");
-    if (!flag) c.threshold = r.Float("threshold");
+    if (!flag) c.threshold = r.Float("threshold", -kMaxValue, kMaxValue);
     return c;
   }
 
@@ -177,8 +186,7 @@ std::optional<AnimatorOverrideSet> AnimationLoader::ParseOverrideSet(std::string
       if (!o) break;
       ClipOverride clip;
       clip.clip = o->String("clip");
-      clip.length = o->Float("length");
-      if (o->ok() && !(clip.length > 0)) o->Fail("length", "must be above 0");
+      clip.length = o->Float("length", kMinLength, kMaxLength);
       set.clips[original] = clip;
     }
   }

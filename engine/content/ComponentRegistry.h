@@ -4,7 +4,7 @@
 // and hands it to the TemplateLibrary; tests make their own.
 //
 //   registry.Register<Gun>("Gun", [](Gun& g, FieldReader& r) {
-//     g.damage = r.Float("damage");
+//     g.damage = r.Float("damage", 0, 10000);  // every number with its range
 //     g.muzzle = r.ObjectRef("muzzle", false);
 //   });
 //

@@ -1,5 +1,7 @@
 #include "engine/content/ContentError.h"
 
+#include <sstream>
+
 namespace engine::content {
 
 std::string ContentError::ToString() const {
@@ -8,6 +10,12 @@ std::string ContentError::ToString() const {
   if (!field.empty()) s += ": field '" + field + "'";
   s += ": " + message;
   return s;
+}
+
+std::string RangeMessage(double min, double max) {
+  std::ostringstream os;
+  os << "must be from " << min << " to " << max;
+  return os.str();
 }
 
 }  // namespace engine::content

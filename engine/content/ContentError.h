@@ -15,4 +15,7 @@ struct ContentError {
   std::string ToString() const;
 };
 
+// The message of a number outside its range: "must be from 0 to 10000".
+std::string RangeMessage(double min, double max);
+
 }  // namespace engine::content

@@ -209,6 +209,60 @@ std::vector<int> FieldReader::Ints(std::string_view field) {
   return out;
 }
 
+std::vector<int> FieldReader::Ints(std::string_view field, int min, int max) {
+  std::vector<int> out = Ints(field);
+  for (int i : out)
+    if (!InRange(field, i, min, max)) return {};
+  return out;
+}
+
+bool FieldReader::InRange(std::string_view field, double v, double min, double max) {
+  if (!ok()) return false;
+  if (v >= min && v <= max) return true;
+  Fail(field, RangeMessage(min, max));
+  return false;
+}
+
+float FieldReader::RangedFloat(std::string_view field, bool required, float fallback, float min, float max) {
+  const float v = ReadFloat(field, required, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
+}
+int FieldReader::RangedInt(std::string_view field, bool required, int fallback, int min, int max) {
+  const int v = ReadInt(field, required, fallback);
+  return InRange(field, v, min, max) ? v : fallback;
+}
+
+float FieldReader::Float(std::string_view field, float min, float max) { return RangedFloat(field, true, min, min, max); }
+float FieldReader::Float(std::string_view field, float fallback, float min, float max) {
+  return RangedFloat(field, false, fallback, min, max);
+}
+int FieldReader::Int(std::string_view field, int min, int max) { return RangedInt(field, true, min, min, max); }
+int FieldReader::Int(std::string_view field, int fallback, int min, int max) {
+  return RangedInt(field, false, fallback, min, max);
+}
+
+Vec3 FieldReader::RangedVector(std::string_view field, bool required, Vec3 fallback, int n, float min, float max) {
+  const Vec3 v = ReadVector(field, required, fallback, n);
+  for (int i = 0; i < n; ++i)
+    if (!InRange(field, v[i], min, max)) return fallback;
+  return v;
+}
+
+Vec2 FieldReader::Vector2(std::string_view field, float min, float max) {
+  const Vec3 v = RangedVector(field, true, Vec3(min), 2, min, max);
+  return {v.x, v.y};
+}
+Vec2 FieldReader::Vector2(std::string_view field, Vec2 fallback, float min, float max) {
+  const Vec3 v = RangedVector(field, false, Vec3(fallback, 0), 2, min, max);
+  return {v.x, v.y};
+}
+Vec3 FieldReader::Vector3(std::string_view field, float min, float max) {
+  return RangedVector(field, true, Vec3(min), 3, min, max);
+}
+Vec3 FieldReader::Vector3(std::string_view field, Vec3 fallback, float min, float max) {
+  return RangedVector(field, false, fallback, 3, min, max);
+}
+
 std::vector<std::string> FieldReader::Strings(std::string_view field) {
   std::vector<std::string> out;
   if (const json* v = GetArray(field))

@@ -6,6 +6,9 @@
 // field fails loading instead of being silently ignored.
 //
 // A field read without a fallback is required; with a fallback it is optional.
+// Numbers read with a range [min, max] fail with "must be from min to max"
+// when outside it; every numeric author field is read with its range, so a
+// wild value never reaches the code that uses it.
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -51,6 +54,10 @@ class FieldReader {
   float Float(std::string_view field, float fallback);
   int Int(std::string_view field);
   int Int(std::string_view field, int fallback);
+  float Float(std::string_view field, float min, float max);
+  float Float(std::string_view field, float fallback, float min, float max);
+  int Int(std::string_view field, int min, int max);
+  int Int(std::string_view field, int fallback, int min, int max);
   bool Bool(std::string_view field);
   bool Bool(std::string_view field, bool fallback);
   std::string String(std::string_view field);
@@ -59,9 +66,15 @@ class FieldReader {
   Vec2 Vector2(std::string_view field, Vec2 fallback);
   Vec3 Vector3(std::string_view field);
   Vec3 Vector3(std::string_view field, Vec3 fallback);
+  // Every component within [min, max].
+  Vec2 Vector2(std::string_view field, float min, float max);
+  Vec2 Vector2(std::string_view field, Vec2 fallback, float min, float max);
+  Vec3 Vector3(std::string_view field, float min, float max);
+  Vec3 Vector3(std::string_view field, Vec3 fallback, float min, float max);
   // A list field that is absent reads as empty.
   std::vector<float> Floats(std::string_view field);
   std::vector<int> Ints(std::string_view field);
+  std::vector<int> Ints(std::string_view field, int min, int max);
   std::vector<std::string> Strings(std::string_view field);
   std::vector<Vec3> Vectors3(std::string_view field);
   // Number of elements of an array field, and whether element i is a list of
@@ -108,6 +121,11 @@ class FieldReader {
   bool ReadBool(std::string_view field, bool required, bool fallback);
   std::string ReadString(std::string_view field, bool required, std::string_view fallback);
   Vec3 ReadVector(std::string_view field, bool required, Vec3 fallback, int n);
+  float RangedFloat(std::string_view field, bool required, float fallback, float min, float max);
+  int RangedInt(std::string_view field, bool required, int fallback, int min, int max);
+  Vec3 RangedVector(std::string_view field, bool required, Vec3 fallback, int n, float min, float max);
+  // Fails the field when v lies outside [min, max]; returns whether it is inside.
+  bool InRange(std::string_view field, double v, double min, double max);
   GameObject* ResolveObject(std::string_view field, const nlohmann::json& v);
   TemplateRef ResolveTemplate(std::string_view field, const nlohmann::json& v);
 

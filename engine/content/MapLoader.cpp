@@ -19,8 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Ranges of the author fields: positions, offsets and heights within
+// kMaxExtent metres of the origin, sizes and distances 0 to kMaxExtent,
+// rotations within ten turns (degrees), colours 0 to 10 (above 1 glows),
+// fractions 0 to 1, terrain grids 2 to 1025 samples a side.
 constexpr int kMaxResolution = 1025;
 constexpr float kMaxExtent = 10000;
+constexpr float kMaxAngle = 3600;
+constexpr float kMaxColour = 10;
 
 // Colours the content can use without defining them.
 const std::map<std::string, Vec3>& DefaultMaterials() {
@@ -48,13 +54,13 @@ class Reader {
     m.id = r.String("id");
     if (r.ok() && m.id.empty()) r.Fail("id", "must not be empty");
     m.isBigMap = r.Bool("isBigMap");
-    m.mapCenter = r.Vector3("mapCenter", Vec3(0));
-    m.mapMaxBounds = r.Float("mapMaxBounds");
-    m.bigMapOrthoScale = r.Int("bigMapOrthoScale", 30);
-    m.minimumRespawnDistance = r.Int("minimumRespawnDistance", 20);
+    m.mapCenter = r.Vector3("mapCenter", Vec3(0), -kMaxExtent, kMaxExtent);
+    m.mapMaxBounds = r.Float("mapMaxBounds", 0, kMaxExtent);
+    m.bigMapOrthoScale = r.Int("bigMapOrthoScale", 30, 1, static_cast<int>(kMaxExtent));
+    m.minimumRespawnDistance = r.Int("minimumRespawnDistance", 20, 0, static_cast<int>(kMaxExtent));
     if (auto cam = r.Object("lobbyCamera", false)) {
-      m.lobbyCameraPosition = cam->Vector3("position");
-      m.lobbyCameraRotation = cam->Vector3("rotation", Vec3(0));
+      m.lobbyCameraPosition = cam->Vector3("position", -kMaxExtent, kMaxExtent);
+      m.lobbyCameraRotation = cam->Vector3("rotation", Vec3(0), -kMaxAngle, kMaxAngle);
     }
     ReadLook(r, m.look);
     if (auto t = r.Object("terrain")) ReadTerrain(*t, m);
@@ -63,7 +69,7 @@ class Reader {
     for (FieldReader& w : r.Objects("water")) {
       WaterVolume v;
       v.name = w.String("name", "Water");
-      v.position = w.Vector3("position");
+      v.position = w.Vector3("position", -kMaxExtent, kMaxExtent);
       v.size = Size(w, "size");
       m.water.push_back(v);
     }
@@ -71,7 +77,7 @@ class Reader {
       LadderVolume v;
       v.name = l.String("name", "Ladder");
       v.size = Size(l, "size");
-      v.rotation = l.Vector3("rotation", Vec3(0));
+      v.rotation = l.Vector3("rotation", Vec3(0), -kMaxAngle, kMaxAngle);
       v.position = Position(l, "position", v.size.y * 0.5f);
       m.ladders.push_back(v);
     }
@@ -79,23 +85,22 @@ class Reader {
       SpawnPoint p;
       p.name = s.String("name", "Spawnpoint" + std::to_string(m.spawnpoints.size()));
       p.position = Position(s, "position", 0.2f);
-      p.area = s.Vector2("area", Vec2(1, 1));
-      if (s.ok() && (p.area.x < 0 || p.area.y < 0)) s.Fail("area", "must not be negative");
+      p.area = s.Vector2("area", Vec2(1, 1), 0, kMaxExtent);
       m.spawnpoints.push_back(p);
     }
     for (FieldReader& h : r.Objects("hmgs")) {
       HMGPlacement p;
       p.name = h.String("name", "HMG");
       p.position = Position(h, "position", 0);
-      p.rotation = h.Vector3("rotation", Vec3(0));
-      p.equipPoint = h.Vector3("equipPoint", p.equipPoint);
+      p.rotation = h.Vector3("rotation", Vec3(0), -kMaxAngle, kMaxAngle);
+      p.equipPoint = h.Vector3("equipPoint", p.equipPoint, -kMaxExtent, kMaxExtent);
       m.hmgs.push_back(p);
     }
     for (FieldReader& v : r.Objects("vehicles")) {
       VehiclePlacement p;
       p.name = v.String("name", "Vehicle");
       p.position = Position(v, "position", 0);
-      p.rotation = v.Vector3("rotation", Vec3(0));
+      p.rotation = v.Vector3("rotation", Vec3(0), -kMaxAngle, kMaxAngle);
       p.tankType = v.Int("tankType");
       if (v.ok() && (p.tankType < 0 || p.tankType > 1)) v.Fail("tankType", "must be 0 (tank) or 1 (plane)");
       m.vehicles.push_back(p);
@@ -120,20 +125,20 @@ class Reader {
   // [x, y, z] as given, or [x, z] stood on the terrain plus `lift`.
   Vec3 Position(FieldReader& r, std::string_view field, float lift) {
     if (r.ArraySize(field) == 2) {
-      Vec2 xz = r.Vector2(field);
+      Vec2 xz = r.Vector2(field, -kMaxExtent, kMaxExtent);
       return {xz.x, map_->TerrainHeight(xz.x, xz.y) + lift, xz.y};
     }
-    return r.Vector3(field);
+    return r.Vector3(field, -kMaxExtent, kMaxExtent);
   }
 
   StaticBox ReadBox(FieldReader& r) {
     StaticBox b;
     b.name = r.String("name", "Box");
     b.size = Size(r, "size");
-    b.rotation = r.Vector3("rotation", Vec3(0));
+    b.rotation = r.Vector3("rotation", Vec3(0), -kMaxAngle, kMaxAngle);
     if (r.ArraySize("position") == 2) {
       // Rest the lowest footprint corner on the terrain, so no edge floats.
-      Vec2 xz = r.Vector2("position");
+      Vec2 xz = r.Vector2("position", -kMaxExtent, kMaxExtent);
       const Quat q = math::Euler(b.rotation);
       float ground = 1e9f;
       for (float sx : {-0.5f, 0.5f})
@@ -141,9 +146,9 @@ class Reader {
           Vec3 c = q * Vec3(sx * b.size.x, 0, sz * b.size.z);
           ground = std::min(ground, map_->TerrainHeight(xz.x + c.x, xz.y + c.z));
         }
-      b.position = {xz.x, ground + b.size.y * 0.5f + r.Float("lift", 0), xz.y};
+      b.position = {xz.x, ground + b.size.y * 0.5f + r.Float("lift", 0, -kMaxExtent, kMaxExtent), xz.y};
     } else {
-      b.position = r.Vector3("position");
+      b.position = r.Vector3("position", -kMaxExtent, kMaxExtent);
     }
     b.layer = r.String("layer", "Default");
     if (r.ok() && Layers::Index(b.layer) < 0) r.Fail("layer", "unknown layer '" + b.layer + "'");
@@ -158,17 +163,17 @@ class Reader {
     look.materials = DefaultMaterials();
     auto l = r.Object("look", false);
     if (!l) return;
-    look.sunDirection = l->Vector3("sunDirection", look.sunDirection);
+    look.sunDirection = l->Vector3("sunDirection", look.sunDirection, -1, 1);
     if (l->ok() && glm::length(look.sunDirection) < 1e-4f) l->Fail("sunDirection", "must not be zero");
-    look.sunColour = l->Vector3("sunColour", look.sunColour);
-    look.ambientColour = l->Vector3("ambientColour", look.ambientColour);
-    look.skyColour = l->Vector3("skyColour", look.skyColour);
-    look.fogColour = l->Vector3("fogColour", look.fogColour);
-    look.fogStart = l->Float("fogStart", look.fogStart);
-    look.fogEnd = l->Float("fogEnd", look.fogEnd);
-    look.waterColour = l->Vector3("waterColour", look.waterColour);
+    look.sunColour = l->Vector3("sunColour", look.sunColour, 0, kMaxColour);
+    look.ambientColour = l->Vector3("ambientColour", look.ambientColour, 0, kMaxColour);
+    look.skyColour = l->Vector3("skyColour", look.skyColour, 0, kMaxColour);
+    look.fogColour = l->Vector3("fogColour", look.fogColour, 0, kMaxColour);
+    look.fogStart = l->Float("fogStart", look.fogStart, 0, 10 * kMaxExtent);
+    look.fogEnd = l->Float("fogEnd", look.fogEnd, 0, 10 * kMaxExtent);
+    look.waterColour = l->Vector3("waterColour", look.waterColour, 0, kMaxColour);
     if (auto mats = l->Object("materials", false)) {
-      for (const std::string& name : mats->Keys()) look.materials[name] = mats->Vector3(name);
+      for (const std::string& name : mats->Keys()) look.materials[name] = mats->Vector3(name, 0, kMaxColour);
     }
   }
 
@@ -178,26 +183,24 @@ class Reader {
     f.size = t.Vector2("size");
     if (t.ok() && (f.size.x <= 0 || f.size.y <= 0 || f.size.x > kMaxExtent || f.size.y > kMaxExtent))
       t.Fail("size", "sizes must be above 0 and at most 10000");
-    f.origin = t.Vector3("origin", Vec3(-f.size.x * 0.5f, 0, -f.size.y * 0.5f));
+    f.origin = t.Vector3("origin", Vec3(-f.size.x * 0.5f, 0, -f.size.y * 0.5f), -kMaxExtent, kMaxExtent);
     terrain.material = t.String("material", "grass");
     if (t.ok() && !m.look.materials.count(terrain.material))
       t.Fail("material", "unknown material '" + terrain.material + "'");
     if (t.Has("image")) {
       terrain.image = t.String("image");
-      terrain.imageHeightScale = t.Float("imageHeightScale");
+      terrain.imageHeightScale = t.Float("imageHeightScale", -kMaxExtent, kMaxExtent);
       LoadImage(t, terrain);
     } else {
-      f.resolution = t.Int("resolution", 129);
-      if (t.ok() && (f.resolution < 2 || f.resolution > kMaxResolution))
-        t.Fail("resolution", "must be from 2 to 1025");
+      f.resolution = t.Int("resolution", 129, 2, kMaxResolution);
       if (auto g = t.Object("generator", false)) ReadNoise(*g, terrain.noise);
       if (t.ok()) HeightfieldGenerator::Generate(terrain.noise, f);
     }
     for (FieldReader& p : t.Objects("treePrototypes")) {
       TreePrototype proto;
       proto.templateName = p.String("templateName");
-      proto.height = p.Float("height", proto.height);
-      proto.radius = p.Float("radius", proto.radius);
+      proto.height = p.Float("height", proto.height, 0, kMaxExtent);
+      proto.radius = p.Float("radius", proto.radius, 0, kMaxExtent);
       terrain.treePrototypes.push_back(proto);
     }
     for (FieldReader& tr : t.Objects("trees")) {
@@ -209,7 +212,7 @@ class Reader {
         tree.normalizedPosition = tr.Vector3("normalized");
       } else {
         // World [x, z] on the ground, stored normalised like painted trees.
-        Vec2 xz = tr.Vector2("position");
+        Vec2 xz = tr.Vector2("position", -kMaxExtent, kMaxExtent);
         const float lo = f.MinHeight(), hi = f.MaxHeight();
         const float y = f.Sample(xz.x, xz.y);
         tree.normalizedPosition = {(xz.x - f.origin.x) / f.size.x, hi > lo ? (y - lo) / (hi - lo) : 0.0f,
@@ -242,22 +245,25 @@ class Reader {
 
   void ReadNoise(FieldReader& g, TerrainNoise& n) {
     n.seed = static_cast<std::uint32_t>(g.Int("seed", 1));
-    n.baseHeight = g.Float("baseHeight", 0);
-    n.amplitude = g.Float("amplitude", 0);
-    n.frequency = g.Float("frequency", n.frequency);
-    n.octaves = g.Int("octaves", n.octaves);
-    if (g.ok() && (n.octaves < 0 || n.octaves > 16)) g.Fail("octaves", "must be from 0 to 16");
-    n.persistence = g.Float("persistence", n.persistence);
-    n.lacunarity = g.Float("lacunarity", n.lacunarity);
+    // The seed is any whole number; noise frequencies are cycles per metre
+    // (0 to 10), each octave's persistence 0 to 1 and lacunarity 0 to 16.
+    n.baseHeight = g.Float("baseHeight", 0, -kMaxExtent, kMaxExtent);
+    n.amplitude = g.Float("amplitude", 0, -kMaxExtent, kMaxExtent);
+    n.frequency = g.Float("frequency", n.frequency, 0, 10);
+    n.octaves = g.Int("octaves", n.octaves, 0, 16);
+    n.persistence = g.Float("persistence", n.persistence, 0, 1);
+    n.lacunarity = g.Float("lacunarity", n.lacunarity, 0, 16);
     for (FieldReader& h : g.Objects("hills"))
-      n.hills.push_back({h.Vector2("center"), h.Float("radius"), h.Float("height")});
+      n.hills.push_back({h.Vector2("center", -kMaxExtent, kMaxExtent), h.Float("radius", 0, kMaxExtent),
+                         h.Float("height", -kMaxExtent, kMaxExtent)});
     for (FieldReader& a : g.Objects("flatAreas"))
-      n.flatAreas.push_back({a.Vector2("center"), a.Float("radius"), a.Float("blend", 10), a.Float("height", 0)});
+      n.flatAreas.push_back({a.Vector2("center", -kMaxExtent, kMaxExtent), a.Float("radius", 0, kMaxExtent),
+                             a.Float("blend", 10, 0, kMaxExtent), a.Float("height", 0, -kMaxExtent, kMaxExtent)});
     if (auto island = g.Object("island", false)) {
-      n.islandCenter = island->Vector2("center", Vec2(0));
-      n.islandRadius = island->Float("radius");
-      n.islandFalloff = island->Float("falloff", n.islandFalloff);
-      n.seaFloor = island->Float("seaFloor", n.seaFloor);
+      n.islandCenter = island->Vector2("center", Vec2(0), -kMaxExtent, kMaxExtent);
+      n.islandRadius = island->Float("radius", 0, kMaxExtent);
+      n.islandFalloff = island->Float("falloff", n.islandFalloff, 0, kMaxExtent);
+      n.seaFloor = island->Float("seaFloor", n.seaFloor, -kMaxExtent, kMaxExtent);
     }
   }
 
@@ -280,12 +286,8 @@ std::optional<MapDefinition> MapLoader::Parse(std::string_view text, const std::
 }
 
 std::optional<MapDefinition> MapLoader::LoadFile(const std::string& path, ContentError* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = ContentError{path, "", "", "cannot open the file"};
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ContentFiles::ReadText(path, &text, error)) return std::nullopt;
   return Parse(text, path, fs::path(path).parent_path().string(), error);
 }
 

@@ -1,9 +1,11 @@
 #include "engine/content/PgmImage.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <sstream>
+#include <vector>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine::content {
 namespace {
@@ -35,9 +37,10 @@ bool PgmImage::Load(const std::string& path, PgmImage* out, std::string* error) 
     if (error) *error = why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open image '" + path + "'");
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!FileBytes::Read(path, kMaxFileBytes, bytes, &why)) return fail("cannot open image '" + path + "' (" + why + ")");
+  const std::string data(bytes.begin(), bytes.end());
   if (data.size() < 2 || data[0] != 'P' || (data[1] != '2' && data[1] != '5'))
     return fail("image '" + path + "' is not a PGM (P2 or P5) image");
   const bool binary = data[1] == '5';

@@ -21,7 +21,8 @@ class Parser {
     if (!error) error = ContentError{file_, object, field, message};
   }
 
-  std::optional<Vec3> Vector(const json& node, const char* field, const std::string& path) {
+  // Every component within [-limit, limit].
+  std::optional<Vec3> Vector(const json& node, const char* field, const std::string& path, double limit) {
     auto it = node.find(field);
     if (it == node.end()) return std::nullopt;
     if (!it->is_array() || it->size() != 3) {
@@ -31,8 +32,12 @@ class Parser {
     Vec3 v(0);
     for (int i = 0; i < 3; ++i) {
       const json& e = (*it)[static_cast<size_t>(i)];
-      if (!e.is_number() || !std::isfinite(e.get<double>()) || std::abs(e.get<double>()) > 1e9) {
+      if (!e.is_number() || !std::isfinite(e.get<double>())) {
         Fail(path, field, "expected [x, y, z] numbers");
+        return std::nullopt;
+      }
+      if (std::abs(e.get<double>()) > limit) {
+        Fail(path, field, RangeMessage(-limit, limit));
         return std::nullopt;
       }
       v[i] = e.get<float>();
@@ -74,9 +79,10 @@ class Parser {
       if (!it->is_boolean()) return Fail(path, "active", "expected true or false");
       node.active = it->get<bool>();
     }
-    node.position = Vector(j, "position", path);
-    node.rotation = Vector(j, "rotation", path);
-    node.scale = Vector(j, "scale", path);
+    // Positions within 10000 m, rotations within ten turns (degrees), scales within 1000.
+    node.position = Vector(j, "position", path, 10000);
+    node.rotation = Vector(j, "rotation", path, 3600);
+    node.scale = Vector(j, "scale", path, 1000);
     if (auto it = j.find("components"); it != j.end()) {
       if (!it->is_array()) return Fail(path, "components", "expected a list of components");
       for (const json& c : *it) {

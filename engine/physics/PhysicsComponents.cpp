@@ -12,16 +12,17 @@ namespace {
 
 using content::FieldReader;
 
+// Ranges of the author fields: offsets within 1000 m, extents 0.001 to
+// 10000 m (a shape of zero extent is degenerate for the physics world), mass
+// 0.001 to 1000000 kg, drag 0 to 1000, friction 0 to 10, bounciness 0 to 1.
+constexpr float kMaxOffset = 1000;
+constexpr float kMinExtent = 0.001f;
+constexpr float kMaxExtent = 10000;
+
 void ReadCollider(Collider& c, FieldReader& r) {
   c.isTrigger = r.Bool("isTrigger", c.isTrigger);
   c.isStatic = r.Bool("isStatic", c.isStatic);
-  c.center = r.Vector3("center", c.center);
-}
-
-// A shape of zero or negative extent would give the physics world a
-// degenerate shape, so content must not make one.
-void Positive(FieldReader& r, const char* field, float value) {
-  if (r.ok() && !(value > 0)) r.Fail(field, "must be above 0");
+  c.center = r.Vector3("center", c.center, -kMaxOffset, kMaxOffset);
 }
 
 }  // namespace
@@ -29,33 +30,27 @@ void Positive(FieldReader& r, const char* field, float value) {
 void RegisterPhysicsComponents(content::ComponentRegistry& registry) {
   registry.Register<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& r) {
     ReadCollider(c, r);
-    c.size = r.Vector3("size", c.size);
-    if (r.ok() && !(c.size.x > 0 && c.size.y > 0 && c.size.z > 0)) r.Fail("size", "every extent must be above 0");
+    c.size = r.Vector3("size", c.size, kMinExtent, kMaxExtent);
   });
   registry.Register<SphereCollider>("SphereCollider", [](SphereCollider& c, FieldReader& r) {
     ReadCollider(c, r);
-    c.radius = r.Float("radius", c.radius);
-    Positive(r, "radius", c.radius);
+    c.radius = r.Float("radius", c.radius, kMinExtent, kMaxExtent);
   });
   registry.Register<CapsuleCollider>("CapsuleCollider", [](CapsuleCollider& c, FieldReader& r) {
     ReadCollider(c, r);
-    c.radius = r.Float("radius", c.radius);
-    Positive(r, "radius", c.radius);
-    c.height = r.Float("height", c.height);
-    Positive(r, "height", c.height);
-    c.direction = r.Int("direction", c.direction);
-    if (r.ok() && (c.direction < 0 || c.direction > 2)) r.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
+    c.radius = r.Float("radius", c.radius, kMinExtent, kMaxExtent);
+    c.height = r.Float("height", c.height, kMinExtent, kMaxExtent);
+    c.direction = r.Int("direction", c.direction, 0, 2);  // 0 x, 1 y, 2 z
   });
   registry.Register<RigidBody>("RigidBody", [](RigidBody& b, FieldReader& r) {
-    b.mass = r.Float("mass", b.mass);
-    Positive(r, "mass", b.mass);
-    b.drag = r.Float("drag", b.drag);
-    b.angularDrag = r.Float("angularDrag", b.angularDrag);
+    b.mass = r.Float("mass", b.mass, 0.001f, 1e6f);
+    b.drag = r.Float("drag", b.drag, 0.0f, 1000.0f);
+    b.angularDrag = r.Float("angularDrag", b.angularDrag, 0.0f, 1000.0f);
     b.useGravity = r.Bool("useGravity", b.useGravity);
     b.isKinematic = r.Bool("isKinematic", b.isKinematic);
     b.freezeRotation = r.Bool("freezeRotation", b.freezeRotation);
-    b.friction = r.Float("friction", b.friction);
-    b.bounciness = r.Float("bounciness", b.bounciness);
+    b.friction = r.Float("friction", b.friction, 0.0f, 10.0f);
+    b.bounciness = r.Float("bounciness", b.bounciness, 0.0f, 1.0f);
   });
 }
 

@@ -1,10 +1,9 @@
 #include "engine/serial/NrbfReader.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
+#include "engine/core/FileBytes.h"
 #include "engine/serial/ByteReader.h"
 
 namespace engine::serial {
@@ -404,16 +403,8 @@ bool NrbfReader::Read(std::span<const std::uint8_t> bytes, NrbfGraph& out, std::
 }
 
 bool NrbfReader::ReadFile(const std::string& path, NrbfGraph& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return false;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path;
-    return false;
-  }
+  std::vector<std::uint8_t> bytes;
+  if (!FileBytes::Read(path, kMaxFileBytes, bytes, error)) return false;
   return Read(bytes, out, error);
 }
 

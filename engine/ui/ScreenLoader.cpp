@@ -1,10 +1,11 @@
 #include "engine/ui/ScreenLoader.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentFiles.h"
+#include "engine/content/ScreenDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -24,7 +25,6 @@ namespace engine::ui {
 namespace {
 
 using nlohmann::json;
-constexpr int kMaxDepth = 32;
 
 bool Vec(const json& j, const char* key, Vec2& out) {
   auto it = j.find(key);
@@ -202,34 +202,21 @@ GameObject* Make(const json& j, World& w, GameObject& parent, const std::string&
   return o;
 }
 
-void Build(const json& j, World& w, GameObject& parent, const std::string& where, int depth) {
-  if (!j.is_object()) {
-    Log::Error("screen " + where + ": a node must be an object");
-    return;
-  }
-  if (depth > kMaxDepth) {
-    Log::Error("screen " + where + ": nested too deeply");
-    return;
-  }
+// Builds a node that ScreenDocument::Check kept, and its children.
+void Build(const json& j, World& w, GameObject& parent, const std::string& where) {
   GameObject* o = Make(j, w, parent, where);
   if (!o) return;
-  if (auto it = j.find("children"); it != j.end()) {
-    if (!it->is_array()) {
-      Log::Error("screen " + where + ": children must be a list");
-    } else {
-      for (const json& c : *it) Build(c, w, *o, where + "/" + Str(c, "name", "?"), depth + 1);
-    }
-  }
+  if (auto it = j.find("children"); it != j.end())
+    for (const json& c : *it) Build(c, w, *o, where + "/" + Str(c, "name", "?"));
   if (!Flag(j, "active", true)) o->SetActive(false);
 }
 
 }  // namespace
 
-GameObject* ScreenLoader::Load(const json& screen, World& world, Canvas& canvas) {
-  if (!screen.is_object()) {
-    Log::Error("screen: the document must be an object");
-    return nullptr;
-  }
+GameObject* ScreenLoader::Load(const json& document, World& world, Canvas& canvas) {
+  const std::optional<json> checked = content::ScreenDocument::Check(document);
+  if (!checked) return nullptr;
+  const json& screen = *checked;
   const std::string name = Str(screen, "name", "Screen");
   Vec2 ref = canvas.referenceResolution;
   if (Vec(screen, "referenceResolution", ref) && ref.x > 0 && ref.y > 0) canvas.referenceResolution = ref;
@@ -237,17 +224,18 @@ GameObject* ScreenLoader::Load(const json& screen, World& world, Canvas& canvas)
   GameObject& root = UiFactory::CreateElement(world, &canvas.gameObject(), name);
   root.GetComponent<RectTransform>()->Stretch();
   if (auto it = screen.find("children"); it != screen.end() && it->is_array())
-    for (const json& c : *it) Build(c, world, root, name + "/" + Str(c, "name", "?"), 1);
+    for (const json& c : *it) Build(c, world, root, name + "/" + Str(c, "name", "?"));
   return &root;
 }
 
 GameObject* ScreenLoader::LoadFile(const std::string& path, World& world, Canvas& canvas) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("screen: cannot read " + path);
+  std::string text;
+  content::ContentError error;
+  if (!content::ContentFiles::ReadText(path, &text, &error)) {
+    Log::Error("screen: " + error.ToString());
     return nullptr;
   }
-  const json doc = json::parse(in, nullptr, false);
+  const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     Log::Error("screen: " + path + " is not valid JSON");
     return nullptr;

@@ -12,8 +12,9 @@
 // "pos" and "size". Widget fields: text, fontSize, align, valign, wrap,
 // textColor, color, sprite, label, isOn, min, max, value, wholeNumbers,
 // options, placeholder, characterLimit, contentType, contentHeight,
-// active, interactable, raycastTarget. A malformed node is logged and left
-// out with its children; the rest of the screen loads.
+// active, interactable, raycastTarget. A malformed node (see
+// engine/content/ScreenDocument.h for the checks and the numeric ranges) is
+// logged and left out with its children; the rest of the screen loads.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "fuzz/support/QuietLog.h"
 #include "tests/support/CsvRegexSplit.h"
 #include "game/localisation/CSVLoader.h"
 #include "game/localisation/Language.h"
@@ -21,12 +21,7 @@ std::vector<std::string> RegexSplit(const std::string& line) { return testsuppor
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::LogCapture* quiet = [] {
-    auto* capture = new engine::LogCapture;
-    capture->Silence();
-    return capture;
-  }();
-  quiet->Clear();
+  fuzzsupport::QuietLog();
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (std::string_view line : game::CSVLoader::SplitLines(text)) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace game {
 namespace {
@@ -123,11 +125,33 @@ void CSVLoader::Parse() {
   const std::vector<std::string_view> lines = SplitLines(csvFile_);
   header_ = SplitHeader(lines.front());
   rows_.reserve(lines.size() - 1);
+  std::map<std::string_view, std::size_t> firstLineOfKey;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string_view> cells = SplitLine(lines[i]);
     for (auto& cell : cells) cell = TrimCell(cell);
+    if (!lines[i].empty()) WarnAboutRow(lines[i], i, cells, firstLineOfKey);
     rows_.push_back(std::move(cells));
   }
+}
+
+// A faulty row still loads as the table's rules read it (a short row gives
+// only the columns it has, the first row of a key wins); the author gets one
+// warning per row naming its line (counted from 1, as editors show it).
+void CSVLoader::WarnAboutRow(std::string_view line, std::size_t index, const std::vector<std::string_view>& cells,
+                             std::map<std::string_view, std::size_t>& firstLineOfKey) const {
+  std::vector<std::string> faults;
+  std::size_t quotes = 0;
+  for (char c : line) quotes += c == surround;
+  if (quotes % 2 != 0) faults.push_back("a quoted cell is not closed");
+  if (cells.size() < header_.size())
+    faults.push_back("has " + std::to_string(cells.size()) + " of " + std::to_string(header_.size()) + " cells");
+  if (!engine::IsValidUtf8(line)) faults.push_back("is not UTF-8");
+  const auto [first, added] = firstLineOfKey.emplace(cells[0], index);
+  if (!added) faults.push_back("repeats the key of line " + std::to_string(first->second + 1) + ", which is used");
+  if (faults.empty()) return;
+  std::string message = "Translation table line " + std::to_string(index + 1) + ": ";
+  for (std::size_t f = 0; f < faults.size(); ++f) message += (f ? "; " : "") + faults[f];
+  engine::Log::Warning(message);
 }
 
 int CSVLoader::ColumnIndex(std::string_view language) {

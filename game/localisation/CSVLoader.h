@@ -11,6 +11,7 @@
 //   ,(?=(?:[^"]*"[^"]*")*(?![^"]*"))
 // but runs in linear time.
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ class CSVLoader {
 
   // The key -> text pairs of one language's column, the first line of a key
   // winning; lines with too few cells are skipped. Empty when no header cell
-  // names the language.
+  // names the language. Rows with an unclosed quote, too few cells, bytes
+  // that are not UTF-8 or a repeated key are logged once each, by line.
   TranslationDictionary GetDictionaryValuies(std::string_view language);
 
   // Column of a language in the header (first cell containing the name), or
@@ -57,6 +59,8 @@ class CSVLoader {
 
  private:
   void Parse();
+  void WarnAboutRow(std::string_view line, std::size_t index, const std::vector<std::string_view>& cells,
+                    std::map<std::string_view, std::size_t>& firstLineOfKey) const;
 
   std::string contentDir_;
   std::string csvFile_;

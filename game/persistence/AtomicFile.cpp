@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace game {
 namespace {
 
@@ -62,6 +64,16 @@ bool AtomicFile::Commit(const std::string& tempPath, const std::string& path, st
     ::unlink(tempPath.c_str());
     return Fail(error, "cannot replace " + path, err);
   }
+  // The rename lives in the folder's entries: sync them too, so a power cut
+  // after this point cannot bring the old file back. The new content is in
+  // place either way, so a folder that cannot be synced is only a warning.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || (::fsync(dir) != 0 && errno != EINVAL)) {
+    const int err = errno;
+    engine::Log::Warning("cannot sync the folder of " + path + ": " + std::strerror(err));
+  }
+  if (dir >= 0) ::close(dir);
   return true;
 }
 

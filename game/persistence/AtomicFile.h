@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file so that a crash at any moment leaves either the old or the
 // new content: the bytes go to a temporary file in the same folder, are
-// flushed to storage, and the temporary file is renamed over the old one.
+// flushed to storage, and the temporary file is renamed over the old one;
+// then the folder is synced, so the rename itself survives a power cut.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -46,7 +46,10 @@ void MyPlayerPrefs::OnCreate() {
   world().Set<MyPlayerPrefs>(this);
   registered_ = true;
   folder_ = dataFolder.empty() ? DataFolder::Resolve("", world().Get<engine::Settings>()) : dataFolder;
-  load_ = PlayerPrefsFiles(folder_).Load();
+  files_ = PlayerPrefsFiles(folder_, readOnly);
+  // Writes killed between writing and renaming leave temporary files behind.
+  files_.RemoveStaleTemporaries();
+  load_ = files_.Load();
   data = load_.data;
   dirty_ = load_.source != PrefsLoadResult::Source::SaveFile;
 }
@@ -125,7 +128,7 @@ bool MyPlayerPrefs::DeleteKey(PrefsKind kind, const std::string& key, bool saveN
 
 bool MyPlayerPrefs::HasKey(const std::string& key) const {
   if (folder_.empty()) return false;  // a store that never loaded has no files
-  return PlayerPrefsFiles(folder_).Load().data.HasKey(key);
+  return files_.Load().data.HasKey(key);
 }
 
 void MyPlayerPrefs::SaveData() {
@@ -133,12 +136,12 @@ void MyPlayerPrefs::SaveData() {
     engine::Log::Warning("Current data not present! Aborted save");
     return;
   }
-  if (PlayerPrefsFiles(folder_).Save(*data)) dirty_ = false;
+  if (files_.Save(*data)) dirty_ = false;
 }
 
 void MyPlayerPrefs::SaveData(const PlayerPrefsData& record) {
   const bool current = data && record == *data;
-  if (PlayerPrefsFiles(folder_).Save(record) && current) dirty_ = false;
+  if (files_.Save(record) && current) dirty_ = false;
 }
 
 PlayerPrefsData MyPlayerPrefs::GetData() const {

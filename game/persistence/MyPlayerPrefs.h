@@ -22,6 +22,9 @@ class MyPlayerPrefs : public engine::Component {
   // Author field: the data folder; empty means DataFolder::Resolve with the
   // world's engine::Settings (when it has one).
   std::string dataFolder;
+  // Author field: a read-only store loads without writing anything (no
+  // backup refresh, no clean-up of temporary files) and refuses to save.
+  bool readOnly = false;
   // The current record (absent only before the store has loaded).
   std::optional<PlayerPrefsData> data;
 
@@ -76,6 +79,7 @@ class MyPlayerPrefs : public engine::Component {
   PlayerPrefsData& Current();
 
   std::string folder_;
+  PlayerPrefsFiles files_{""};
   PrefsLoadResult load_;
   bool registered_ = false;
   bool dirty_ = false;  // the files do not hold the current record

@@ -144,6 +144,7 @@ int PrefsCommand::Run(const PrefsCommandArgs& args, const engine::Settings* sett
     engine::World::CreationScope scope(world);
     prefs = &world.CreateObject("MyPlayerPrefs").AddComponent<MyPlayerPrefs>();
     prefs->dataFolder = folder;
+    prefs->readOnly = args.action == PrefsCommandArgs::Action::Show;  // showing never writes
   }
   const PrefsLoadResult& load = prefs->loadResult();
   ReportLoad(load, folder);

@@ -35,11 +35,9 @@ GunDefinition Read(FieldReader& r) {
   g.displayName = r.String("displayName", g.gunId);
   ReadGunStatFields(r, g);
 
-  g.skins = r.Ints("skins");
+  g.skins = r.Ints("skins", ToInt(Skin::None), ToInt(Skin::Red));
   if (r.ok() && (g.skins.empty() || g.skins.front() != ToInt(Skin::None)))
     r.Fail("skins", "must start with the default skin 0");
-  for (int s : g.skins)
-    if (r.ok() && (s < 0 || s > ToInt(Skin::Red))) r.Fail("skins", "a skin is 0 to 8");
   for (const std::string& a : r.Strings("attachments")) {
     std::int32_t v = 0;
     if (!AttachmentByName(a, &v)) {
@@ -56,12 +54,13 @@ GunDefinition Read(FieldReader& r) {
     g.reloadSound = s->String("reload");
     g.reloadBoltSound = s->String("bolt", "");
   }
+  // Part positions are metres from the gun's origin: within 10 m.
   if (auto p = r.Object("parts")) {
-    g.localPosition = p->Vector3("localPosition");
-    g.raycastAnchor = p->Vector3("raycastAnchor");
-    g.muzzle = p->Vector3("muzzle");
-    g.sights = p->Vector3("sights");
-    g.suppressorPosition = p->Vector3("suppressor", g.muzzle);
+    g.localPosition = p->Vector3("localPosition", -10.0f, 10.0f);
+    g.raycastAnchor = p->Vector3("raycastAnchor", -10.0f, 10.0f);
+    g.muzzle = p->Vector3("muzzle", -10.0f, 10.0f);
+    g.sights = p->Vector3("sights", -10.0f, 10.0f);
+    g.suppressorPosition = p->Vector3("suppressor", g.muzzle, -10.0f, 10.0f);
   }
   return g;
 }

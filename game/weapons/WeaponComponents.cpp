@@ -29,7 +29,7 @@ void ReadGun(Gun& g, FieldReader& r) {
   g.skins.clear();
   for (FieldReader& s : r.Objects("skins")) {
     Camo c;
-    c.skin = s.Int("skin");
+    c.skin = s.Int("skin", 0, 8);  // a Skin value
     for (engine::GameObject* o : s.ObjectRefs("mesh"))
       if (o) c.mesh.emplace_back(o->GetComponent<GunSkinMesh>());
     g.skins.push_back(std::move(c));
@@ -46,7 +46,9 @@ void ReadGun(Gun& g, FieldReader& r) {
 
 void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
   registry.Register<Gun>("Gun", ReadGun);
-  registry.Register<GunSkinMesh>("GunSkinMesh", [](GunSkinMesh& m, FieldReader& r) { m.skin = r.Int("skin", 0); });
+  registry.Register<GunSkinMesh>("GunSkinMesh", [](GunSkinMesh& m, FieldReader& r) {
+    m.skin = r.Int("skin", 0, 0, 8);  // a Skin value
+  });
   registry.Register<WeaponStats>("WeaponStats", [](WeaponStats& w, FieldReader& r) {
     w.damageBar = r.ObjectRef("damageBar", false);
     w.rateBar = r.ObjectRef("rateBar", false);

@@ -146,6 +146,8 @@ TEST(MapLoader, ErrorsNameFileObjectAndField) {
       {R"("area": [4, 2])", R"("aera": [4, 2])", "tiny.json: object 'A': field 'aera': unknown field"},
       {R"("resolution": 5)", R"("resolution": 5000000)", "tiny.json: field 'resolution': must be from 2 to 1025"},
       {R"("isBigMap": false)", R"("isBigMap": "no")", "tiny.json: field 'isBigMap': expected true or false"},
+      {R"("area": [4, 2])", R"("area": [-4, 2])", "tiny.json: object 'A': field 'area': must be from 0 to 10000"},
+      {R"("position": [5, 5])", R"("position": [5, 50000])", "tiny.json: object 'T': field 'position': must be from -10000 to 10000"},
   };
   for (const Case& c : cases) {
     std::string text = kValid;

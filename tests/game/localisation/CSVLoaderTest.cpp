@@ -94,6 +94,45 @@ TEST(CSVLoaderTest, ColumnsQuotedCommasDuplicatesAndShortLines) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Translation table has no column for Korean"));
 }
 
+TEST(CSVLoaderTest, FaultyRowsLoadWithOneWarningEachNamingTheLine) {
+  CSVLoader loader;
+  loader.SetCSV(
+      "\"Key\",\"English\",\"German\"\n"
+      "\"Shop\",\"Shop\",\"Laden\"\n"
+      "\"Open,\"Open\",\"Offen\"\n"          // line 3: quote not closed
+      "\"Short\",\"Short\"\n"                // line 4: too few cells
+      "\"Bad\",\"B\xff\xfe\",\"B\"\n"        // line 5: not UTF-8
+      "\"Shop\",\"Store\",\"Geschaeft\"\n"  // line 6: repeats line 2
+      "\"Both\"x\",\"y\"\n"                  // line 7: two faults, one warning
+      "\n");
+  engine::LogCapture log;
+  log.Silence();
+  const auto en = loader.GetDictionaryValuies("English");
+  const auto de = loader.GetDictionaryValuies("German");
+  EXPECT_EQ(*en.Find("Shop"), "Shop");
+  EXPECT_EQ(*en.Find("Short"), "Short");
+  EXPECT_EQ(*en.Find("Bad"), "B\xff\xfe");  // loaded as it stands
+  EXPECT_FALSE(de.Contains("Short"));
+  const char* expected[] = {
+      "Translation table line 3: a quoted cell is not closed",
+      "Translation table line 4: has 2 of 3 cells",
+      "Translation table line 5: is not UTF-8",
+      "Translation table line 6: repeats the key of line 2, which is used",
+      "Translation table line 7: a quoted cell is not closed; has 2 of 3 cells",
+  };
+  for (const char* line : expected) EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, line)) << line;
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 5);  // parsed once for both languages
+}
+
+TEST(CSVLoaderTest, ShippedTableHasNoFaultyRows) {
+  CSVLoader loader(testsupport::ContentDir());
+  engine::LogCapture log;
+  log.Silence();
+  ASSERT_TRUE(loader.LoadCSV("Translations"));
+  EXPECT_FALSE(loader.GetDictionaryValuies("English").empty());
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 0);
+}
+
 TEST(CSVLoaderTest, CarriageReturnLineEndsDoNotLeakIntoTheLastColumn) {
   CSVLoader loader;
   loader.SetCSV("\"Key\",\"English\",\"German\"\r\n\"Map\",\"Map\",\"Karte\"\r\n");

@@ -2,6 +2,8 @@
 // saving, and the single instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -186,7 +188,66 @@ TEST(MyPlayerPrefs, AFailedSaveIsLoggedAndTheRecordKept) {
   w.prefs->SetInt("money", 3, true);
   EXPECT_EQ(w.prefs->GetInt("money"), 3);
   EXPECT_TRUE(w.prefs->unsavedChanges());
-  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 2);  // the save file and the backup
+  // One line naming both files; the same failure on the next save is not repeated.
+  ASSERT_EQ(log.CountAtLeast(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(testing::LogHas(log, engine::LogLevel::Error, "myPlayerPrefs.sav: "));
+  EXPECT_TRUE(testing::LogHas(log, engine::LogLevel::Error, "myPlayerPrefsBackup.sav: "));
+  w.prefs->SetInt("money", 4, true);
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 1);
+}
+
+TEST(MyPlayerPrefs, AFolderAsEitherFileFallsBackAndSaysWhichFileFailed) {
+  struct Case {
+    bool saveIsFolder;
+    std::int32_t loaded;  // from the other, good file
+    bool stored;          // the save file holds the new value
+    engine::LogLevel level;
+    const char* says;
+  };
+  const Case cases[] = {
+      {true, 2, false, engine::LogLevel::Error, "player data not saved: "},
+      {false, 1, true, engine::LogLevel::Warning, "player data saved, but its backup was not: "},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    const std::string folder = c.saveIsFolder ? f.save() : f.backup();
+    std::filesystem::create_directory(folder);
+    Prepare(c.saveIsFolder ? f.backup() : f.save(), State::Good, c.saveIsFolder ? 2 : 1);
+    engine::LogCapture log;
+    log.Silence();
+    StoreWorld w(f.dir);
+    EXPECT_EQ(w.prefs->GetInt("money"), c.loaded) << folder;
+    w.prefs->SetInt("money", 7, true);
+    EXPECT_EQ(w.prefs->unsavedChanges(), !c.stored) << folder;
+    EXPECT_TRUE(testing::LogHas(log, c.level, c.says)) << folder;
+    EXPECT_TRUE(testing::LogHas(log, c.level, folder + ": Is a directory")) << "names the file that failed";
+    EXPECT_EQ(MoneyIn(c.saveIsFolder ? f.backup() : f.save()), 7);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(StoreWorld(f.dir).prefs->GetInt("money"), 7) << "the next start reads the stored value";
+  }
+}
+
+TEST(MyPlayerPrefs, OpeningRemovesStaleTemporaryFilesOfTheStoreOnly) {
+  Files f;
+  Prepare(f.save(), State::Good, 5);
+  namespace fs = std::filesystem;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  for (const char* name : {"/myPlayerPrefs.sav.tmp-a1B2c3", "/myPlayerPrefsBackup.sav.tmp-Zz9yY8", "/keep.sav.tmp-abcdef",
+                           "/myPlayerPrefs.sav.tmp-toolong1"}) {
+    testing::WriteText(f.dir + name, "partial");
+    fs::last_write_time(f.dir + name, old);
+  }
+  testing::WriteText(f.dir + "/myPlayerPrefs.sav.tmp-fresh1", "another program is saving");
+  engine::LogCapture log;
+  log.Silence();
+  StoreWorld w(f.dir);
+  EXPECT_EQ(w.prefs->GetInt("money"), 5);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(f.dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"keep.sav.tmp-abcdef", "myPlayerPrefs.sav", "myPlayerPrefs.sav.tmp-fresh1",
+                                            "myPlayerPrefs.sav.tmp-toolong1", "myPlayerPrefsBackup.sav"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "removed 2 stale temporary save files from " + f.dir));
 }
 
 TEST(MyPlayerPrefs, OverrideDataMakesTheRecordCurrentAndSavesIt) {

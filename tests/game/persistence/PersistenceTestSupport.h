@@ -5,9 +5,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serial/NrbfReader.h"
 #include "game/persistence/MyPlayerPrefs.h"
@@ -47,6 +49,13 @@ inline engine::serial::NrbfGraph ReadRenamed(const std::string& path, const std:
   for (std::size_t i = 0; i < names.size() && i < meta->members.size(); ++i) meta->members[i].name = names[i];
   root->cls = meta;
   return g;
+}
+
+// Whether a line of that level contains `part`.
+inline bool LogHas(const engine::LogCapture& log, engine::LogLevel level, std::string_view part) {
+  for (const auto& l : log.lines())
+    if (l.level == level && l.text.find(part) != std::string::npos) return true;
+  return false;
 }
 
 // A world with one store that reads and writes `folder`.

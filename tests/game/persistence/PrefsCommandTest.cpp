@@ -1,6 +1,8 @@
 // `tarnova prefs`: the JSON view and changes through the store.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -50,6 +52,40 @@ TEST(PrefsCommand, SetsRemovesAndShowsTheStoreAsJson) {
   EXPECT_EQ(j["intDict"]["money"], -5);
   EXPECT_NE(show.out.str().find("\"sensitivity\": 0.1\n"), std::string::npos) << "floats print as typed";
   EXPECT_EQ(j["stringDict"], (nlohmann::ordered_json{{"name", "Ana"}}));
+}
+
+TEST(PrefsCommand, ShowingWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string dir = testsupport::MakeTempDir("prefs-cmd");
+  EXPECT_EQ(Invocation(dir, Action::Set, "int", "money", "9").code, 0);
+  fs::remove(dir + "/myPlayerPrefsBackup.sav");  // a load would normally refresh it
+  const std::string stale = dir + "/myPlayerPrefs.sav.tmp-q1w2e3";
+  testing::WriteText(stale, "partial");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+  const auto before = fs::last_write_time(dir + "/myPlayerPrefs.sav");
+
+  Invocation show(dir, Action::Show);
+  EXPECT_EQ(show.code, 0);
+  EXPECT_EQ(show.json()["intDict"]["money"], 9);
+  EXPECT_FALSE(fs::exists(dir + "/myPlayerPrefsBackup.sav"));
+  EXPECT_TRUE(fs::exists(stale));
+  EXPECT_EQ(fs::last_write_time(dir + "/myPlayerPrefs.sav"), before);
+}
+
+TEST(PrefsCommand, AFolderAsTheSaveFileIsAMessageNotACrash) {
+  const std::string dir = testsupport::MakeTempDir("prefs-cmd");
+  EXPECT_EQ(Invocation(dir, Action::Set, "int", "money", "3").code, 0);
+  std::filesystem::remove(dir + "/myPlayerPrefs.sav");
+  std::filesystem::create_directory(dir + "/myPlayerPrefs.sav");
+
+  Invocation show(dir, Action::Show);
+  EXPECT_EQ(show.code, 0);
+  EXPECT_EQ(show.json()["intDict"]["money"], 3);  // from the backup
+  EXPECT_TRUE(testing::LogHas(show.log, engine::LogLevel::Warning, "myPlayerPrefs.sav: is a folder, not a file"));
+
+  Invocation set(dir, Action::Set, "int", "money", "4");
+  EXPECT_EQ(set.code, 2);
+  EXPECT_TRUE(testing::LogHas(set.log, engine::LogLevel::Error, "player data not saved: "));
 }
 
 TEST(PrefsCommand, RejectsBadArgumentsWithoutWriting) {

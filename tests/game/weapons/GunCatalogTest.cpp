@@ -75,6 +75,35 @@ TEST(GunCatalog, DuplicateIdsAndBadFieldsFailWithTheirFile) {
   EXPECT_FALSE(catalog.ParseFile("[1, 2]", "guns/z.json", &error));
 }
 
+TEST(GunCatalog, OutOfRangeStatisticsFailNamingTheField) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"damage\": 20", "\"damage\": -1000000000", "damage", "must be from 0 to 10000"},
+      {"\"magSize\": 30", "\"magSize\": 0", "magSize", "must be from 1 to 10000"},
+      {"\"shootSpeed\": 0.1", "\"shootSpeed\": 0", "shootSpeed", "must be from 0.01 to 10"},
+      {"\"reloadTime\": 2", "\"reloadTime\": 1e8", "reloadTime", "must be from 0 to 60"},
+      {"\"skins\": [0, 4]", "\"skins\": [0, 9]", "skins", "must be from 0 to 8"},
+      {"\"muzzle\": [0, 0, 0.5]", "\"muzzle\": [0, 0, 500]", "muzzle", "must be from -10 to 10"},
+  };
+  for (const Case& c : cases) {
+    std::string text = GunJson("x");
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+    GunCatalog catalog;
+    engine::content::ContentError error;
+    EXPECT_FALSE(catalog.ParseFile(text, "guns/x.json", &error)) << c.to;
+    EXPECT_EQ(error.file, "guns/x.json");
+    EXPECT_EQ(error.field, c.field);
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
 TEST(GunCatalog, CreatedGunOffersExactlyTheAcceptedParts) {
   GunCatalog catalog;
   engine::content::ContentError error;
