@@ -81,6 +81,7 @@ struct Rig {
   }
   // Puts the soldier at rest on the floor and lets it settle.
   void Place(engine::Vec3 offset, float yaw) {
+    if (game::MultiplayerPlayer* copy = Server()) copy->ServerTeleported();  // a staged move
     me->transform().SetPosition(kFloor + offset);
     me->transform().SetEulerAngles({0, yaw, 0});
     if (auto* body = me->gameObject().GetComponent<engine::RigidBody>()) body->SetVelocity({0, 0, 0});
