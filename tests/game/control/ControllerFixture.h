@@ -110,6 +110,13 @@ struct Rig {
     Key(k, false);
     Step();
   }
+  // The trigger held for a while, then let go.
+  void HoldTrigger(float seconds) {
+    Mouse(engine::input::MouseButton::Left, true);
+    Seconds(seconds);
+    Mouse(engine::input::MouseButton::Left, false);
+    Step();
+  }
   void Click() {
     Mouse(engine::input::MouseButton::Left, true);
     Step();

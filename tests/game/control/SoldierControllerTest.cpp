@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "game/match/MultiplayerManager.h"
@@ -115,10 +116,7 @@ TEST(SoldierController, FullAutomaticFiresAtTheGunsPaceWhileHeld) {
   game::Gun& gun = *rig.anim->gun;
   ASSERT_TRUE(gun.fullAuto);
   const int before = gun.magBullets;
-  rig.Mouse(MouseButton::Left, true);
-  rig.Seconds(1);
-  rig.Mouse(MouseButton::Left, false);
-  rig.Step();
+  rig.HoldTrigger(1);
   const int fired = before - gun.magBullets;
   EXPECT_NEAR(fired, 1 / gun.shootSpeed, 1.01);
 }
@@ -128,10 +126,7 @@ TEST(SoldierController, ABurstGunFiresThreeShotsAPress) {
   game::Gun& gun = *rig.anim->gun;
   ASSERT_TRUE(gun.threeRoundBurst);
   const int before = gun.magBullets;
-  rig.Mouse(MouseButton::Left, true);
-  rig.Seconds(1);  // holding does not repeat the burst
-  rig.Mouse(MouseButton::Left, false);
-  rig.Step();
+  rig.HoldTrigger(1);  // holding does not repeat the burst
   EXPECT_EQ(before - gun.magBullets, 3);
   rig.Click();
   rig.Seconds(0.5f);
@@ -152,10 +147,7 @@ TEST(SoldierController, ASemiAutomaticGunFiresOncePerPress) {
   game::Gun& gun = *rig.anim->gun;
   ASSERT_FALSE(gun.fullAuto);
   const int before = gun.magBullets;
-  rig.Mouse(MouseButton::Left, true);
-  rig.Seconds(1);
-  rig.Mouse(MouseButton::Left, false);
-  rig.Step();
+  rig.HoldTrigger(1);
   EXPECT_EQ(before - gun.magBullets, 1);
   for (int i = 0; i < 3; ++i) {
     rig.Click();
@@ -167,10 +159,7 @@ TEST(SoldierController, ASemiAutomaticGunFiresOncePerPress) {
 TEST(SoldierController, AnEmptyMagazineClicksOncePerPressAndFiresNothing) {
   Rig rig("ak47");
   rig.anim->gun->SetAmmo(0, 0);
-  rig.Mouse(MouseButton::Left, true);
-  rig.Seconds(0.5f);
-  rig.Mouse(MouseButton::Left, false);
-  rig.Step();
+  rig.HoldTrigger(0.5f);
   rig.Click();
   EXPECT_EQ(rig.ctl->dryFires, 2);
   EXPECT_EQ(rig.anim->gun->magBullets, 0);
@@ -287,4 +276,41 @@ TEST(SoldierController, AShotAndAWeaponChangeReachTheHost) {
   // Selecting the slot already held changes nothing.
   rig.Tap(Key::Digit2);
   EXPECT_FALSE(rig.anim->changingWeapon);
+}
+
+TEST(SoldierController, NoShotWhileRunningOrWhileAnActionIsUnderWay) {
+  Rig rig("m16a4", "m1911");
+  game::Gun* gun = rig.anim->gun;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  } cases[] = {
+      {"running",
+       [&] {
+         rig.Key(Key::W, true);
+         rig.Key(Key::LeftShift, true);
+         rig.Seconds(0.3f);
+       }},
+      {"reloading",
+       [&] {
+         gun->SetAmmo(10, 60);
+         rig.Tap(Key::R);
+       }},
+      {"changing weapon", [&] { rig.Tap(Key::Digit2); }},
+  };
+  for (const Case& c : cases) {
+    rig.Place({0, 0, -10}, 0);
+    rig.Tap(Key::Digit1);
+    rig.Seconds(1);
+    gun = rig.anim->gun;
+    ASSERT_EQ(gun->GetGunId(), "m16a4") << c.what;
+    c.start();
+    game::Gun* held = rig.anim->gun;
+    const int before = held->magBullets;
+    rig.Click();
+    EXPECT_EQ(held->magBullets, before) << c.what;
+    rig.Key(Key::W, false);
+    rig.Key(Key::LeftShift, false);
+    rig.Seconds(3);  // whatever was under way ends
+  }
 }
