@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/net/OwnerMoveFilter.h"
 #include "engine/net/TransformBuffer.h"
 #include "engine/net/TransformCodec.h"
 
@@ -21,6 +22,8 @@ class NetworkTransform : public Component {
   bool clientAuthority = false;
   // Path of the pitch target below this object ("cameraHold", "body/head").
   std::string pitchTargetPath;
+  // With clientAuthority, the server's check of each owner update (none: all applied).
+  OwnerMoveFilter* ownerMoveFilter = nullptr;
   void SetPitchTarget(Transform* target) { pitchTarget_ = target; }
   Transform* pitchTarget();
 

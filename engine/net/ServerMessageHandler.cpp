@@ -204,6 +204,7 @@ bool ServerMessageHandler::HandleOwnerTransform(NetworkConnection& c, NetReader&
   if (nt->hasOwnerSequence_ && static_cast<std::int16_t>(sequence - nt->ownerSequence_) <= 0) return true;
   nt->hasOwnerSequence_ = true;
   nt->ownerSequence_ = sequence;
+  if (nt->ownerMoveFilter && !nt->ownerMoveFilter->AcceptOwnerPose(s)) return true;
   nt->ApplyNow(s);
   return true;
 }

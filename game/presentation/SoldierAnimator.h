@@ -83,7 +83,12 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   static constexpr std::int32_t kByIdReserve = 1000;
   static constexpr std::int32_t kMountedMagazine = 999;
 
+  // A shell-by-shell reload moves one cartridge this often.
+  static constexpr float kShellLoadTime = 0.78f;
+
   void OnStart() override;
+  // The local player's shot timer runs down.
+  void OnUpdate() override;
 
   bool AnimationInProgress(bool ignoreReloading, bool ignoreMelee, bool ignoreChangeWeapon,
                            bool ignoreGrenading) const;
@@ -143,6 +148,8 @@ class SoldierAnimator : public engine::Component, public GunHolder {
 
  private:
   engine::Routine SlotChange(bool isPrimary, bool forceChange, bool saveAmmo, bool isHMG);
+  // A magazine reload or a bolt cycle, timed as the gun says.
+  engine::Routine ReloadTimeout(bool soundOn, bool boltReload);
   engine::Routine ChangeById(std::string gunId, std::int32_t attachment, std::int32_t skin, bool forceChange);
   engine::Routine RespawnRoutine(engine::Vec3 spawnpoint, std::string gunId, std::int32_t attachmentId,
                                  std::int32_t skin, bool changePosition, bool isServer, float delay);

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/net/NetworkTransform.h"
 #include "engine/physics/RigidBody.h"
 #include "game/localisation/PlayerText.h"
 #include "game/localisation/TextLabel.h"
@@ -62,6 +63,7 @@ void MultiplayerPlayer::SetUpRemoteCopy() {
 void MultiplayerPlayer::OnStartServer() {
   // A dedicated server's copies never belong to a player on this machine.
   if (!isClient()) SetUpRemoteCopy();
+  if (auto* nt = gameObject().GetComponent<engine::net::NetworkTransform>()) nt->ownerMoveFilter = this;
 }
 
 void MultiplayerPlayer::OnStartClient() {

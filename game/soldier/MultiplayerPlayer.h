@@ -12,6 +12,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/LogOnce.h"
 #include "engine/core/MathTypes.h"
+#include "engine/net/OwnerMoveFilter.h"
+#include "game/soldier/MovementCheck.h"
 #include "game/soldier/MultiplayerSoldier.h"
 #include "game/soldier/NetArgumentTypes.h"
 
@@ -19,7 +21,7 @@ namespace game {
 
 class ActionSource;
 
-class MultiplayerPlayer : public MultiplayerSoldier {
+class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMoveFilter {
  public:
   const ActionSource* inputs = nullptr;
 
@@ -98,6 +100,8 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   Rpc<> RpcGrenade{this, "RpcGrenade", &MultiplayerPlayer::ClientGrenade};
   Rpc<> RpcFlashbang{this, "RpcFlashbang", &MultiplayerPlayer::ClientFlashbang};
   Rpc<bool> RpcReload{this, "RpcReload", &MultiplayerPlayer::ClientReload};
+  // The host refused a reported position: the owner goes back to this one.
+  Rpc<engine::Vec3> RpcPutBack{this, "RpcPutBack", &MultiplayerPlayer::ClientPutBack};
 
   // Client wrappers that add the measured two-way delay (milliseconds).
   void ShootBullet(float damage, bool wasAiming, std::int32_t totalBullets, MultiplayerPlayer* sender);
@@ -124,6 +128,16 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   // of a match applies at once; later ones wait for the next spawn.
   void ChooseClass(std::int32_t cls);
   bool hasChosenClass = false;
+
+  // Server: the host moved the soldier itself (spawn, team change, seat):
+  // for a moment every reported position is taken as the new anchor, since
+  // updates sent before the move are still on their way.
+  void ServerTeleported();
+  // Server: the movement check of every update the owner sends.
+  bool AcceptOwnerPose(const engine::net::TransformSample& sample) override;
+  static constexpr double kTeleportGrace = 1;
+  // Shortest time between two put-back calls to one client (seconds).
+  static constexpr double kPutBackInterval = 0.25;
 
   static constexpr float kThrowDelay = 0.5f;
   static constexpr float kRespawnDelay = 5;
@@ -187,6 +201,7 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   void ClientGrenade();
   void ClientFlashbang();
   void ClientReload(bool boltLoading);
+  void ClientPutBack(engine::Vec3 position);
   void PlayHitFeedback();
 
   void SetUpRemoteCopy();
@@ -214,6 +229,11 @@ class MultiplayerPlayer : public MultiplayerSoldier {
   bool nameSet_ = false;
   bool joinAnnounced_ = false;
   double lastTeamChange_ = -1;
+
+  MovementCheck moveCheck_;
+  double teleportGraceUntil_ = -1;
+  double lastPutBack_ = -1e9;
+  bool wasInTank_ = false;
 
   // Fire-rate allowance: shots may burst up to a few ahead of the gun's pace.
   float shotAllowance_ = 0;

@@ -102,6 +102,7 @@ void MultiplayerPlayer::ServerChangeTeam() {
   team = team == 0 ? 1 : 0;
   TankController* tank = currentTank;
   if (inTank && tank) tank->ServerGetOutOfTank();
+  ServerTeleported();
   RpcChangeTeam(team, FindSpawnpoint());
   m->AddMessage(FeedText::ChangedTeamsMessage(ServerNameText(), team));
   m->ServerUpdateStats();

@@ -9,6 +9,7 @@ void MultiplayerPlayer::ServerChooseSpawnpoint() {
   // The first spawn of a joining player: it was registered with full health.
   lastDamageTimer = 0;
   immunityTimer = kSpawnImmunity;
+  ServerTeleported();
   RpcRespawnPlayer(FindSpawnpoint(), newClass.get());
 }
 
@@ -41,6 +42,7 @@ engine::Routine MultiplayerPlayer::RespawnRoutine(float time) {
 }
 
 void MultiplayerPlayer::ApplyRespawn() {
+  ServerTeleported();
   RpcRespawnPlayer(FindSpawnpoint(), newClass.get());
   newClass = -1;
   health = maxHealth;

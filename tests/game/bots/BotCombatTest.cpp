@@ -31,6 +31,7 @@ struct VillageDuel {
     alice = joined[0]->LocalPlayer();
     aliceOnServer = arena->ServerCopy(*alice);
     engine::World& cw = *joined[0]->world;
+    aliceOnServer->ServerTeleported();  // a staged move, not one a player could make
     alice->transform().SetPosition({30, Ground(cw, 30, -7.5f) + 0.05f, -7.5f});
     alice->gameObject().GetComponent<engine::RigidBody>()->SetVelocity(engine::Vec3(0));
     alice->transform().SetEulerAngles({0, -90, 0});

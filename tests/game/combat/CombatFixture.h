@@ -140,9 +140,11 @@ struct ClientArena {
   // Places a client's own soldier; the server copy follows by replication.
   bool Place(matchfixture::Machine& c, engine::Vec3 offset, float yaw) {
     game::MultiplayerPlayer* mine = c.LocalPlayer();
+    game::MultiplayerPlayer* copy = ServerCopy(*mine);
+    // A staged move, not one a player could make: the host lets it through.
+    copy->ServerTeleported();
     mine->transform().SetPosition(kArena + offset);
     mine->transform().SetEulerAngles({0, yaw, 0});
-    game::MultiplayerPlayer* copy = ServerCopy(*mine);
     return harness.RunUntil(
         [&] { return engine::math::Distance(copy->transform().position(), kArena + offset) < 1e-3f; }, 500);
   }

@@ -28,10 +28,11 @@ namespace {
 // until the server's copy stands there too.
 bool Stand(ClientArena& arena, matchfixture::Machine& c, float x, float z, float yaw) {
   MultiplayerPlayer* mine = c.LocalPlayer();
+  MultiplayerPlayer* copy = arena.ServerCopy(*mine);
+  copy->ServerTeleported();  // a staged move
   mine->transform().SetPosition({x, Ground(*c.world, x, z) + 0.05f, z});
   mine->gameObject().GetComponent<engine::RigidBody>()->SetVelocity(engine::Vec3(0));
   mine->transform().SetEulerAngles({0, yaw, 0});
-  MultiplayerPlayer* copy = arena.ServerCopy(*mine);
   arena.harness.Step(30);  // the body settles on the ground
   return arena.harness.RunUntil([&] {
     return engine::math::Distance(copy->transform().position(), mine->transform().position()) < 0.05f;

@@ -33,7 +33,6 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
       {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet"},
       {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
       {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
-      {[&] { animator.Reload(true, false); }, "Reload animation: not available yet"},
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
       {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };

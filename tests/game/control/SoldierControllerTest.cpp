@@ -1,0 +1,318 @@
+// The local controller driven by scripted device input on a client of a
+// dedicated server: movement, look, firing in every mode, reloads, the
+// refusals before the round starts, the out-of-bounds timer, and what
+// reaches the host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/weapons/Grenade.h"
+#include "game/weapons/Gun.h"
+#include "game/world/GameController.h"
+#include "tests/game/control/ControllerFixture.h"
+
+using namespace controltest;
+using engine::input::Key;
+using engine::input::MouseButton;
+
+namespace {
+
+float Horizontal(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+TEST(SoldierController, WalkingSidewaysRunningAndStandingStill) {
+  Rig rig;
+  const float walk = rig.ctl->walkSpeed;
+  struct Case {
+    std::vector<Key> keys;
+    float expected;  // metres in 2 s
+  } cases[] = {
+      {{Key::W}, walk * 1.5f * 2},  // forward motion is half again as fast as sideways
+      {{Key::D}, walk * 2},
+      {{Key::W, Key::LeftShift}, walk * 1.5f * 2 * rig.ctl->runSpeed / walk},
+      {{Key::S, Key::LeftShift}, walk * 1.5f * 2},  // backwards never runs
+  };
+  for (const Case& c : cases) {
+    rig.Place({0, 0, -10}, 0);
+    const engine::Vec3 start = rig.Position();
+    for (Key k : c.keys) rig.Key(k, true);
+    rig.Seconds(2);
+    for (Key k : c.keys) rig.Key(k, false);
+    const float moved = Horizontal(rig.Position(), start);
+    EXPECT_NEAR(moved, c.expected, c.expected * 0.08f) << engine::input::KeyName(c.keys[0]);
+  }
+  // The host hears the stance every movement update.
+  rig.Key(Key::W, true);
+  rig.Key(Key::LeftShift, true);
+  rig.Place({0, 0, -10}, 0);
+  EXPECT_TRUE(rig.anim->running);
+  EXPECT_TRUE(rig.Server()->running);
+}
+
+TEST(SoldierController, AJumpLeavesTheGroundAndLands) {
+  Rig rig;
+  const float floorY = rig.Position().y;
+  ASSERT_TRUE(rig.ctl->isGrounded);
+  rig.Key(Key::Space, true);
+  float highest = floorY;
+  bool leftGround = false;
+  for (int f = 0; f < 100; ++f) {
+    rig.Step();
+    highest = std::max(highest, rig.Position().y);
+    leftGround |= !rig.ctl->isGrounded;
+  }
+  EXPECT_TRUE(leftGround);
+  EXPECT_GT(highest - floorY, 0.4f);
+  EXPECT_TRUE(rig.ctl->isGrounded);
+  EXPECT_NEAR(rig.Position().y, floorY, 0.05f);
+}
+
+TEST(SoldierController, ForwardInputClimbsALadder) {
+  Rig rig;
+  rig.MakeBox("Ladder", kFloor + engine::Vec3(0, 3, 0.6f), {0.8f, 6, 0.3f}, "Ladder");
+  rig.Place({0, 0, 0}, 0);
+  const float startY = rig.Position().y;
+  rig.Key(Key::W, true);
+  rig.Key(Key::LeftShift, true);
+  rig.Seconds(1);
+  EXPECT_TRUE(rig.ctl->climbingLadder);
+  EXPECT_FALSE(rig.anim->running);  // no running while climbing
+  EXPECT_GT(rig.Position().y - startY, 0.75f);
+}
+
+TEST(SoldierController, PitchStaysWithinTheLimitAndYawTurnsTheBody) {
+  Rig rig;
+  rig.lookPerFrame = {0, -100000};
+  rig.Step(5);
+  EXPECT_FLOAT_EQ(rig.ctl->cameraX, 45);
+  rig.lookPerFrame = {0, 100000};
+  rig.Step(5);
+  EXPECT_FLOAT_EQ(rig.ctl->cameraX, -45);
+  rig.lookPerFrame = {100, 0};
+  const float yaw = rig.me->transform().eulerAngles().y;
+  rig.Step(1);
+  // fov 60, sensitivity 5: 100 * 0.02 * 5^1.5 / 1000 degrees to the right.
+  EXPECT_NEAR(rig.me->transform().eulerAngles().y - yaw, 100 * 0.02f * std::pow(5.f, 1.5f) / 1000, 1e-3f);
+}
+
+TEST(SoldierController, AimingNarrowsTheFieldOfViewByTheGunsMultiplier) {
+  Rig rig("l96");
+  rig.Mouse(MouseButton::Right, true);
+  rig.Step(2);
+  EXPECT_TRUE(rig.anim->aiming);
+  EXPECT_NEAR(rig.ctl->fieldOfView, 60 / rig.anim->gun->GetAimMultiplier(), 1e-4f);
+  EXPECT_LT(rig.ctl->fieldOfView, 60);
+  rig.Mouse(MouseButton::Right, false);
+  rig.Step(2);
+  EXPECT_FLOAT_EQ(rig.ctl->fieldOfView, 60);
+}
+
+TEST(SoldierController, FullAutomaticFiresAtTheGunsPaceWhileHeld) {
+  Rig rig("ak47");
+  game::Gun& gun = *rig.anim->gun;
+  ASSERT_TRUE(gun.fullAuto);
+  const int before = gun.magBullets;
+  rig.HoldTrigger(1);
+  const int fired = before - gun.magBullets;
+  EXPECT_NEAR(fired, 1 / gun.shootSpeed, 1.01);
+}
+
+TEST(SoldierController, ABurstGunFiresThreeShotsAPress) {
+  Rig rig("m16a4");
+  game::Gun& gun = *rig.anim->gun;
+  ASSERT_TRUE(gun.threeRoundBurst);
+  const int before = gun.magBullets;
+  rig.HoldTrigger(1);  // holding does not repeat the burst
+  EXPECT_EQ(before - gun.magBullets, 3);
+  rig.Click();
+  rig.Seconds(0.5f);
+  EXPECT_EQ(before - gun.magBullets, 6);
+  // With two cartridges left the burst fires two, then the reload starts.
+  gun.SetAmmo(2, 60);
+  rig.Click();
+  rig.Seconds(0.3f);
+  EXPECT_EQ(gun.magBullets, 0);
+  EXPECT_TRUE(rig.anim->reloading);
+}
+
+TEST(SoldierController, ASemiAutomaticGunFiresOncePerPress) {
+  Rig rig("ak47", "m1911");
+  rig.Tap(Key::Digit2);
+  rig.Seconds(0.5f);
+  ASSERT_EQ(rig.anim->gun->GetGunId(), "m1911");
+  game::Gun& gun = *rig.anim->gun;
+  ASSERT_FALSE(gun.fullAuto);
+  const int before = gun.magBullets;
+  rig.HoldTrigger(1);
+  EXPECT_EQ(before - gun.magBullets, 1);
+  for (int i = 0; i < 3; ++i) {
+    rig.Click();
+    rig.Seconds(0.2f);
+  }
+  EXPECT_EQ(before - gun.magBullets, 4);
+}
+
+TEST(SoldierController, AnEmptyMagazineClicksOncePerPressAndFiresNothing) {
+  Rig rig("ak47");
+  rig.anim->gun->SetAmmo(0, 0);
+  rig.HoldTrigger(0.5f);
+  rig.Click();
+  EXPECT_EQ(rig.ctl->dryFires, 2);
+  EXPECT_EQ(rig.anim->gun->magBullets, 0);
+  EXPECT_FALSE(rig.anim->reloading);  // nothing left to load
+}
+
+TEST(SoldierController, ReloadsTakeTheGunsTime) {
+  {
+    Rig rig("ak47");
+    game::Gun& gun = *rig.anim->gun;
+    gun.SetAmmo(10, 100);
+    rig.Tap(Key::R);
+    EXPECT_TRUE(rig.anim->reloading);
+    rig.Seconds(0.1f + gun.reloadTime - 0.1f);
+    EXPECT_TRUE(rig.anim->reloading);
+    EXPECT_EQ(gun.magBullets, 10);
+    rig.Seconds(0.15f);
+    EXPECT_FALSE(rig.anim->reloading);
+    EXPECT_EQ(gun.magBullets, 30);
+    EXPECT_EQ(gun.totalBullets, 80);
+    rig.Tap(Key::R);  // a full magazine does not reload
+    EXPECT_FALSE(rig.anim->reloading);
+  }
+  {
+    // Shell by shell: one cartridge every 0.78 s after the lead-in, and a
+    // press of the trigger stops the reload once a shell is in.
+    Rig rig("m870");
+    game::Gun& gun = *rig.anim->gun;
+    ASSERT_TRUE(gun.isShotgunReload);
+    gun.SetAmmo(2, 10);
+    rig.Tap(Key::R);
+    rig.Seconds(0.1f + gun.reloadTime + 2 * 0.78f + 0.05f);
+    EXPECT_EQ(gun.magBullets, 4);
+    EXPECT_TRUE(rig.anim->reloading);
+    rig.Seconds(2 * 0.78f);
+    EXPECT_EQ(gun.magBullets, 6);
+    EXPECT_EQ(gun.totalBullets, 6);
+    EXPECT_FALSE(rig.anim->reloading);
+
+    gun.SetAmmo(1, 10);
+    rig.Tap(Key::R);
+    rig.Seconds(0.1f + gun.reloadTime + 0.78f + 0.05f);
+    EXPECT_EQ(gun.magBullets, 2);
+    rig.Click();
+    EXPECT_FALSE(rig.anim->reloading);
+    EXPECT_EQ(gun.magBullets, 2);  // the press stopped the reload, it did not fire
+  }
+}
+
+TEST(SoldierController, NothingMovesOrFiresBeforeTheRoundStarts) {
+  Rig rig("ak47");
+  rig.Started(false);
+  const engine::Vec3 start = rig.Position();
+  const int before = rig.anim->gun->magBullets;
+  rig.Key(Key::W, true);
+  rig.Mouse(MouseButton::Left, true);
+  rig.lookPerFrame = {0, -1000};
+  rig.Seconds(1);
+  EXPECT_LT(Horizontal(rig.Position(), start), 0.05f);
+  EXPECT_EQ(rig.anim->gun->magBullets, before);
+  EXPECT_GT(rig.ctl->cameraX, 0);  // looking still works
+}
+
+TEST(SoldierController, OutsideABigMapsBoundsTheSoldierDiesAfterTenSeconds) {
+  Rig rig;
+  game::MapInfo& map = rig.client->registry->map;
+  map.isBigMap = true;
+  map.mapCenter = kFloor + engine::Vec3(100, 0, 0);
+  map.mapMaxBounds = 50;
+  rig.Seconds(9.5f);
+  EXPECT_GT(rig.Server()->health, 0);
+  EXPECT_LT(rig.ctl->outOfBoundsTimer, 1);
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.Server()->health <= 0 || rig.Server()->dying; }, 1.5f));
+  // Back inside, the countdown starts again from ten.
+  map.mapMaxBounds = 500;
+  rig.Step();
+  EXPECT_FLOAT_EQ(rig.ctl->outOfBoundsTimer, 10);
+}
+
+TEST(SoldierController, AShotAndAWeaponChangeReachTheHost) {
+  Rig rig("ak47", "m1911");
+  // A target on the server, three metres in front of the client's soldier,
+  // raised so that its chest is at eye height: the unaimed shot's spread
+  // then stays inside the chest zone whatever the random draw.
+  matchfixture::Machine& server = rig.harness.server();
+  engine::GameObject& o = *server.manager->Instantiate(game::SoldierFactory::kPlayerTemplate);
+  o.transform().SetPosition(kFloor + engine::Vec3(0, 0.45f, 3));
+  o.transform().SetEulerAngles({0, 180, 0});
+  server.manager->Spawn(o);
+  auto* target = o.GetComponent<game::MultiplayerPlayer>();
+  target->playerName = "Target";
+  target->team = rig.me->team == 0 ? 1 : 0;
+  target->health = target->maxHealth;
+  target->initialized = true;
+  target->currentGunId = "ak47";
+  server.manager->players.emplace_back(target);
+  rig.Seconds(0.5f);
+
+  rig.Click();
+  EXPECT_TRUE(rig.RunUntil([&] { return target->health < target->maxHealth; }, 1));
+
+  // A knife at arm's length, then a grenade the host throws.
+  o.transform().SetPosition(kFloor + engine::Vec3(0, 0, 1.2f));
+  rig.Seconds(0.5f);
+  const double beforeKnife = target->health;
+  rig.Tap(Key::V);
+  EXPECT_TRUE(rig.RunUntil([&] { return target->health < beforeKnife; }, 1));
+  rig.Seconds(0.8f);
+  rig.Tap(Key::G);
+  EXPECT_TRUE(rig.RunUntil([&] { return server.world->FindComponent<game::Grenade>() != nullptr; }, 1.5f));
+
+  rig.Tap(Key::Digit2);
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.Server()->currentGunId.get() == "m1911"; }, 1));
+  rig.Seconds(0.5f);
+  EXPECT_EQ(rig.anim->gun->GetGunId(), "m1911");
+  // Selecting the slot already held changes nothing.
+  rig.Tap(Key::Digit2);
+  EXPECT_FALSE(rig.anim->changingWeapon);
+}
+
+TEST(SoldierController, NoShotWhileRunningOrWhileAnActionIsUnderWay) {
+  Rig rig("m16a4", "m1911");
+  game::Gun* gun = rig.anim->gun;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  } cases[] = {
+      {"running",
+       [&] {
+         rig.Key(Key::W, true);
+         rig.Key(Key::LeftShift, true);
+         rig.Seconds(0.3f);
+       }},
+      {"reloading",
+       [&] {
+         gun->SetAmmo(10, 60);
+         rig.Tap(Key::R);
+       }},
+      {"changing weapon", [&] { rig.Tap(Key::Digit2); }},
+  };
+  for (const Case& c : cases) {
+    rig.Place({0, 0, -10}, 0);
+    rig.Tap(Key::Digit1);
+    rig.Seconds(1);
+    gun = rig.anim->gun;
+    ASSERT_EQ(gun->GetGunId(), "m16a4") << c.what;
+    c.start();
+    game::Gun* held = rig.anim->gun;
+    const int before = held->magBullets;
+    rig.Click();
+    EXPECT_EQ(held->magBullets, before) << c.what;
+    rig.Key(Key::W, false);
+    rig.Key(Key::LeftShift, false);
+    rig.Seconds(3);  // whatever was under way ends
+  }
+}
