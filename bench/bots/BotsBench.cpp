@@ -1,0 +1,312 @@
+// What bots cost the host: the dedicated server's frame on the desert map
+// with 100 bots fighting, alone and with 12 headless players over the
+// in-memory network; a simulated TDM on the village map with 16 bots (kills
+// a minute, and the share of time bots want to move and do not); and the
+// resident memory of the real server program with 100 bots.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/support/BenchMain.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/net/MemoryNetwork.h"
+#include "game/bots/MultiplayerBot.h"
+#include "game/match/MatchWorld.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "game/soldier/HeadlessFighter.h"
+#include "game/soldier/MultiplayerPlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Match {
+  std::string dataDir;
+  engine::net::MemoryNetwork net;
+  game::MatchWorld server;
+  std::vector<game::MatchWorld> clients;
+
+  ~Match() {
+    clients.clear();
+    server = {};
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+  }
+
+  // The host on map with the given bots a team, and `clients` headless
+  // fighters joined over the in-memory network.
+  bool Start(const std::string& map, int botsPerTeam, int difficulty, int clientCount, std::string* error) {
+    dataDir = (fs::temp_directory_path() / ("tarnova-bench-bots-" + std::to_string(getpid()))).string();
+    auto options = [&](const std::string& name, bool isServer) {
+      game::MatchWorldOptions o;
+      o.name = name;
+      o.seed = isServer ? 1 : 1000 + name.size() * 31 + static_cast<std::uint64_t>(name.back());
+      o.contentDir = TARNOVA_CONTENT_DIR;
+      o.dataDir = dataDir + "/" + name;
+      o.onlyMaps = {map};
+      o.navigation = true;
+      o.configure = [this, isServer, map, botsPerTeam, difficulty](game::MultiplayerManager& m) {
+        m.UseMemoryNetwork(&net);
+        if (!isServer) return;
+        m.isDedicatedServer = true;
+        m.mapId = map;
+        m.gameTimer = 1800;
+        m.blueBotCount = botsPerTeam;
+        m.redBotCount = botsPerTeam;
+        m.botDifficulty = difficulty;
+        m.networkPort = 0;
+      };
+      return o;
+    };
+    server = game::MatchWorld::Make(options("server", true), error);
+    if (!server.world) return false;
+    if (!server.manager->StartServer()) {
+      *error = "the server did not start";
+      return false;
+    }
+    static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
+    for (int i = 0; i < clientCount; ++i) {
+      game::MatchWorldOptions o = options("client" + std::to_string(i), false);
+      o.navMeshes = server.navMeshes;
+      clients.push_back(game::MatchWorld::Make(o, error));
+      game::MatchWorld& c = clients.back();
+      if (!c.world) return false;
+      c.prefs->SetString("gun1class0", kPrimaries[i % 5], false);
+      c.prefs->SetString("gun2class0", "m1911", false);
+      {
+        engine::World::CreationScope scope(*c.world);
+        c.world->CreateObject("HeadlessFighter").AddComponent<game::HeadlessFighter>();
+      }
+      c.manager->networkPort = server.manager->boundPort();
+      c.manager->StartClient();
+    }
+    // Everyone joined, the game running and every bot thinking.
+    for (int f = 0; f < 3000; ++f) {
+      Step();
+      if (server.manager->gameStarted && static_cast<int>(server.manager->players.size()) == clientCount &&
+          ActiveBots() == 2 * botsPerTeam)
+        return true;
+    }
+    *error = "the match did not start with every bot and player";
+    return false;
+  }
+
+  void Step() {
+    server.world->Step(kFrame);
+    for (auto& c : clients) c.world->Step(kFrame);
+  }
+
+  std::vector<game::MultiplayerBot*> Bots() const {
+    std::vector<game::MultiplayerBot*> out;
+    for (const auto& b : server.manager->bots)
+      if (auto* bot = dynamic_cast<game::MultiplayerBot*>(b.get())) out.push_back(bot);
+    return out;
+  }
+  int ActiveBots() const {
+    int n = 0;
+    for (auto* b : Bots()) n += b->AIStarted ? 1 : 0;
+    return n;
+  }
+  int Kills() const {
+    int kills = 0;
+    for (const auto& p : server.manager->players)
+      if (p) kills += p->kills;
+    for (auto* b : Bots()) kills += b->kills;
+    return kills;
+  }
+};
+
+// Times the server's frame (clients stepped outside the timing); the figure
+// is the mean, with the median and the 99th percentile beside it.
+void TimeServerFrames(benchmark::State& state, int clientCount) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  Match match;
+  std::string error;
+  if (!match.Start("desert", 50, 1, clientCount, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // The bots have met by now: the timed frames are of a fight.
+  for (int f = 0; f < 1200; ++f) match.Step();
+  const int killsBefore = match.Kills();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    match.server.world->Step(kFrame);
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds * 1000.0);
+    for (auto& c : match.clients) c.world->Step(kFrame);
+  }
+  std::sort(frames.begin(), frames.end());
+  double sum = 0;
+  for (double f : frames) sum += f;
+  state.counters["figure"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+  state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
+  state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
+  state.counters["kills"] = match.Kills() - killsBefore;
+  state.SetLabel("ms");
+}
+
+void Desert100(benchmark::State& state) { TimeServerFrames(state, 0); }
+void Desert100Clients12(benchmark::State& state) { TimeServerFrames(state, 12); }
+
+// A 3-minute TDM on the village map, 8 bots a team at the second of the
+// four difficulties, stepped at 60 frames a second as fast as it runs.
+// A bot counts as stuck in a frame when it is alive, its navigation agent
+// has a path it is not told to stop on, and it moved slower than
+// kStuckSpeed.
+struct VillageResult {
+  double killsPerMinute = 0;
+  double stuckFraction = 0;
+};
+
+VillageResult RunVillage16(std::string* error) {
+  constexpr float kStuckSpeed = 0.25f;  // m/s; bots walk at 3 and run at 5
+  constexpr int kFrames = 180 * 60;
+  VillageResult r;
+  Match match;
+  if (!match.Start("village", 8, 1, 0, error)) return r;
+  const int killsBefore = match.Kills();
+  std::unordered_map<const game::MultiplayerBot*, engine::Vec3> last;
+  double aliveSeconds = 0, stuckSeconds = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    match.server.world->Step(kFrame);
+    for (auto* b : match.Bots()) {
+      const engine::Vec3 here = b->transform().position();
+      auto it = last.find(b);
+      const bool known = it != last.end();
+      const engine::Vec3 before = known ? it->second : here;
+      last[b] = here;
+      if (!known || !b->AIStarted || !b->CanFight()) continue;
+      aliveSeconds += kFrame;
+      const engine::NavAgent* nav = b->navigator.get();
+      const bool wantsToMove =
+          nav && nav->enabled() && !nav->isStopped() && nav->hasPath() && !b->stopPathFinding;
+      if (wantsToMove && engine::math::Distance(here, before) < kStuckSpeed * kFrame) stuckSeconds += kFrame;
+    }
+  }
+  r.killsPerMinute = (match.Kills() - killsBefore) / 3.0;
+  r.stuckFraction = aliveSeconds > 0 ? stuckSeconds / aliveSeconds : 0;
+  return r;
+}
+
+void Village16KillsPerMin(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  std::string error;
+  VillageResult r;
+  for (auto _ : state) r = RunVillage16(&error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.counters["figure"] = r.killsPerMinute;
+  state.SetLabel("kills/min");
+  // Measured in the same run; printed as a figure of its own.
+  bench::PrintFigure("bots.stuck_fraction", r.stuckFraction, "share");
+}
+
+// Resident memory (kB) of a running process, 0 when it cannot be read.
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+bool FileContains(const fs::path& path, const std::string& text) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str().find(text) != std::string::npos;
+}
+
+// The real server program with 50 bots a team on desert, on a free port and
+// a data folder of its own: its resident memory after it has run 30 s past
+// its start line.
+void Desert100Rss(benchmark::State& state) {
+  constexpr int kRunSeconds = 30;
+  const fs::path dir = fs::temp_directory_path() / ("tarnova-bench-rss-" + std::to_string(getpid()));
+  fs::create_directories(dir / "data");
+  const fs::path logPath = dir / "server.log";
+  double residentMb = 0, peakMb = 0;
+  std::string error;
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      FILE* log = std::fopen(logPath.c_str(), "w");
+      if (log) {
+        dup2(fileno(log), 1);
+        dup2(fileno(log), 2);
+      }
+      const std::string dataDir = (dir / "data").string();
+      execl(TARNOVA_SERVER_PROGRAM, TARNOVA_SERVER_PROGRAM, "--content", TARNOVA_CONTENT_DIR, "--map", "desert",
+            "--blue-bots", "50", "--red-bots", "50", "--port", "0", "--data-dir", dataDir.c_str(), "--seconds",
+            "600", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) {
+      error = "cannot start the server";
+      break;
+    }
+    auto exited = [&] { return waitpid(pid, nullptr, WNOHANG) == pid; };
+    bool gone = false;
+    // The start line comes after the navigation mesh is read or built.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!(gone = exited()) && !FileContains(logPath, "dedicated server '") &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; !gone && i < kRunSeconds * 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if ((gone = exited())) break;
+      residentMb = ResidentKb(pid) / 1024.0;
+      peakMb = std::max(peakMb, residentMb);
+    }
+    if (gone) {
+      error = "the server stopped early (see " + logPath.string() + ")";
+      break;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  state.counters["figure"] = residentMb;
+  state.counters["peak_mb"] = peakMb;
+  state.SetLabel("MB");
+}
+
+}  // namespace
+
+BENCHMARK(Desert100)->Name("bots.desert100_frame_ms")->UseManualTime()->Iterations(1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desert100Clients12)
+    ->Name("bots.desert100_12clients_frame_ms")
+    ->UseManualTime()
+    ->Iterations(1800)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Village16KillsPerMin)->Name("bots.village16_kills_per_min")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Desert100Rss)->Name("bots.desert100_rss_mb")->Iterations(1)->Unit(benchmark::kSecond);
+
+TARNOVA_BENCH_MAIN()
