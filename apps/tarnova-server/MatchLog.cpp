@@ -6,6 +6,7 @@
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/world/types/GameMode.h"
 
 namespace server {
 
@@ -51,6 +52,11 @@ void MatchLog::OnUpdate() {
     lastPlayers_ = m->players.size();
   }
 
+  if (m->gameMode == game::ToInt(game::GameMode::Survival) && m->GetSurvivalWave() != lastWave_) {
+    lastWave_ = m->GetSurvivalWave();
+    engine::Log::Info(lastWave_ < 0 ? std::string("survival: every player is down, the series starts again")
+                                    : "survival: wave " + std::to_string(lastWave_ + 1));
+  }
 }
 
 }  // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 // Writes what happens in a match to the log as plain text: the clock's phase
 // changes and its countdown every ten seconds, players joining and leaving,
-// and every feed message the server adds.
+// every feed message the server adds, and in survival each wave and lost series.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ class MatchLog : public engine::Component {
   Phase phase_ = Phase::None;
   int lastLoggedSecond_ = -1;
   std::size_t lastPlayers_ = 0;
+  int lastWave_ = -2;  // survival wave last logged (-1: a lost series)
 };
 
 }  // namespace server

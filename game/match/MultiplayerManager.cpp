@@ -98,7 +98,7 @@ engine::Routine MultiplayerManager::StartUp() {
     co_await engine::NextFrame{};
   }
   if (gameMode == ToInt(GameMode::Survival))
-    StartRoutine(SurvivalWaves());
+    StartRoutine(SurvivalModeBotTimer());
   else
     AddBots();
 }

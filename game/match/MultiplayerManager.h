@@ -119,7 +119,26 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   // host shows names, else the marker of "Bot" and index + 1.
   std::string BotName(std::int32_t index) const;
   void AddTanks();
-  engine::Routine SurvivalWaves();
+
+  // Survival: waves of team-1 bots against the players on team 0.
+  struct WaveSize {
+    bool juggernaut;     // every fifth wave (w + 1 a multiple of 5)
+    float target;        // bots are added while their count is below it
+    float maxWait;       // each bot waits uniformly from maxWait / 2 to maxWait
+    std::int32_t Bots() const;
+  };
+  static WaveSize SurvivalWaveSize(std::int32_t wave);
+  // The wave routine: one wave after another, restarting the series when
+  // every player is down or none is left.
+  engine::Routine SurvivalModeBotTimer();
+  // Creates one wave bot; false when the bot template makes none.
+  bool SurvivalAddBot(bool isJuggernaut);
+  // True when every player is dying (also when there is none).
+  bool PlayersAllDead() const;
+  // Removes every bot on all machines and marks the series lost (wave -1).
+  void RestartSurvivalGame();
+  static constexpr float kFirstWavePause = 5;
+  static constexpr float kWaveCountdown = 10;
   void StartLobbyAnnouncement();
   // Sends every bot without a target toward a soldier that fired a vehicle gun.
   void AlertBotsTo(MultiplayerSoldier& shooter) override;
@@ -158,6 +177,11 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   std::vector<MultiplayerBot*> BotsWithoutTargetAgainst(const MultiplayerSoldier& soldier) const;
   engine::Routine StartUp();
   engine::Routine NewGame();
+  // Creates, names and spawns one bot and appends it to bots; nullptr (with
+  // an error logged) when the bot template makes no bot.
+  MultiplayerBot* SpawnBot(const std::string& name, std::int32_t team, bool isJuggernaut);
+  // Forgets the handles of bots whose objects were destroyed.
+  void PruneBots();
 
   bool activatedOnce_ = false;
 };

@@ -58,31 +58,31 @@ void MultiplayerManager::AddBots() {
   std::vector<std::int32_t> teams;
   for (std::int32_t i = 0; i < count; ++i) teams.push_back(i < blueBotCount ? 0 : 1);
   teams = ShuffleIntList(teams);
-  for (std::int32_t index = 0; index < count; ++index) {
-    engine::GameObject* object = botTemplate.empty() ? nullptr : Instantiate(botTemplate);
-    MultiplayerBot* bot = object ? object->GetComponent<MultiplayerBot>() : nullptr;
-    if (!bot) {
-      Log::Error("the bot template '" + botTemplate + "' makes no bot");
-      if (object) world().Destroy(*object);
-      return;
-    }
-    // A dedicated server shows nothing: the body needs no animation.
-    if (isDedicatedServer)
-      if (SoldierAnimator* a = bot->GetAnimator(); a && a->animator) a->animator->SetEnabled(false);
-    bot->playerName = BotName(index);
-    bot->team = ffa ? index + base : teams[static_cast<size_t>(index)];
-    Spawn(*object);
-    object->transform().SetEulerAngles({0, static_cast<float>(world().random().UniformInt(-180, 179)), 0});
-    bots.emplace_back(bot);
+  for (std::int32_t index = 0; index < count; ++index)
+    if (!SpawnBot(BotName(index), ffa ? index + base : teams[static_cast<size_t>(index)], false)) return;
+}
+
+MultiplayerBot* MultiplayerManager::SpawnBot(const std::string& name, std::int32_t team, bool isJuggernaut) {
+  engine::GameObject* object = botTemplate.empty() ? nullptr : Instantiate(botTemplate);
+  MultiplayerBot* bot = object ? object->GetComponent<MultiplayerBot>() : nullptr;
+  if (!bot) {
+    Log::Error("the bot template '" + botTemplate + "' makes no bot");
+    if (object) world().Destroy(*object);
+    return nullptr;
   }
+  // A dedicated server shows nothing: the body needs no animation.
+  if (isDedicatedServer)
+    if (SoldierAnimator* a = bot->GetAnimator(); a && a->animator) a->animator->SetEnabled(false);
+  bot->playerName = name;
+  bot->team = team;
+  bot->isJuggernaut = isJuggernaut;  // read by the bot's first activation
+  Spawn(*object);
+  object->transform().SetEulerAngles({0, static_cast<float>(world().random().UniformInt(-180, 179)), 0});
+  bots.emplace_back(bot);
+  return bot;
 }
 
 void MultiplayerManager::AddTanks() { Log::NotAvailable(world(), "Vehicles"); }
-
-engine::Routine MultiplayerManager::SurvivalWaves() {
-  Log::NotAvailable(world(), "Survival waves");
-  co_return;
-}
 
 void MultiplayerManager::StartLobbyAnnouncement() {
   Log::NotAvailable(world(), "The lobby announcement");

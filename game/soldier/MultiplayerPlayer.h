@@ -91,7 +91,7 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
       this, "RpcUpdateServerSurvivalWave", &MultiplayerPlayer::ClientUpdateServerSurvivalWave};
   Rpc<std::string> RpcNewGame{this, "RpcNewGame", &MultiplayerPlayer::ClientNewGame};
   Rpc<> RpcKillPlayer{this, "RpcKillPlayer", &MultiplayerPlayer::ClientKillPlayer};
-  Rpc<ClassNumber> RpcChangeClass{this, "RpcChangeClass", &MultiplayerPlayer::ClientChangeClass};
+  Rpc<PendingClass> RpcChangeClass{this, "RpcChangeClass", &MultiplayerPlayer::ClientChangeClass};
   Rpc<engine::Vec3, PendingClass> RpcRespawnPlayer{this, "RpcRespawnPlayer", &MultiplayerPlayer::ClientRespawnPlayer};
   Rpc<std::string, std::int32_t, std::int32_t, bool> RpcChangeWeapon{this, "RpcChangeWeapon",
                                                                      &MultiplayerPlayer::ClientChangeWeapon};
@@ -124,6 +124,9 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   void RespawnPlayer(float time);
   // Server: respawns now.
   void ServerRespawnPlayer();
+  // Server, at the end of a survival wave for a living player: sends the
+  // pending class (or -1, no change) to every machine and clears it.
+  void SurvivalChangeClass();
   // Owning client: the class chooser's choice of class cls. The first choice
   // of a match applies at once; later ones wait for the next spawn.
   void ChooseClass(std::int32_t cls);

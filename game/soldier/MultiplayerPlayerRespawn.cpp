@@ -32,6 +32,15 @@ void MultiplayerPlayer::ServerRespawnPlayer() {
   RespawnPlayer(0);
 }
 
+void MultiplayerPlayer::SurvivalChangeClass() {
+  if (!isServer()) {
+    engine::Log::ServerNotActive("void MultiplayerPlayer::SurvivalChangeClass()");
+    return;
+  }
+  RpcChangeClass(newClass.get());
+  newClass = -1;
+}
+
 engine::Routine MultiplayerPlayer::RespawnRoutine(float time) {
   float elapsed = 0;
   while (elapsed < time) {

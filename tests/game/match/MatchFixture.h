@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -32,6 +33,7 @@ struct ClockCall {
 class RecordingHud : public game::PlayerHud {
  public:
   std::vector<ClockCall> clocks;
+  std::vector<std::pair<int, int>> waves;  // wave, countdown
   std::vector<std::string> feeds;
   std::vector<std::vector<std::string>> boards;
   int ammoUpdates = 0;
@@ -49,7 +51,7 @@ class RecordingHud : public game::PlayerHud {
                  std::int32_t b) override {
     clocks.push_back({t, started, mode, next, a, b});
   }
-  void ShowSurvivalWave(std::int32_t, std::int32_t) override {}
+  void ShowSurvivalWave(std::int32_t wave, std::int32_t countdown) override { waves.push_back({wave, countdown}); }
   void ShowBoards(const std::vector<std::string>& t) override { boards.push_back(t); }
   void ShowFeed(const std::string& t) override { feeds.push_back(t); }
   void HideLoadingScreen() override { ++loadingScreenHides; }
