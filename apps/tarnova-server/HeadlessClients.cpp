@@ -70,14 +70,8 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     }
     // The loadout a new player's menu writes, and the player's name.
     c.prefs->SetString("name", "Player " + std::to_string(i + 1), false);
-    static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
-    c.prefs->SetString("gun1class0", kPrimaries[static_cast<size_t>(i) % 5], false);
-    c.prefs->SetString("gun2class0", "m1911", false);
-    {
-      // The player fights by itself.
-      engine::World::CreationScope scope(*c.world);
-      c.world->CreateObject("HeadlessFighter").AddComponent<game::HeadlessFighter>();
-    }
+    // The player fights by itself.
+    game::HeadlessFighter::Add(*c.world, *c.prefs, i);
     c.manager->networkAddress = o.host;
     c.manager->networkPort = static_cast<std::uint16_t>(o.port);
     if (!c.manager->StartClient()) return 1;

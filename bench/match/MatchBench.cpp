@@ -123,18 +123,12 @@ void ServerFrameVillage12(benchmark::State& state) {
   }
   server.manager->StartServer();
   std::vector<game::MatchWorld> clients;
-  static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
   for (int i = 0; i < 12; ++i) {
     game::MatchWorldOptions o = options("client" + std::to_string(i), false);
     o.navMeshes = server.navMeshes;
     clients.push_back(game::MatchWorld::Make(o, &error));
     game::MatchWorld& c = clients.back();
-    c.prefs->SetString("gun1class0", kPrimaries[i % 5], false);
-    c.prefs->SetString("gun2class0", "m1911", false);
-    {
-      engine::World::CreationScope scope(*c.world);
-      c.world->CreateObject("HeadlessFighter").AddComponent<game::HeadlessFighter>();
-    }
+    game::HeadlessFighter::Add(*c.world, *c.prefs, i);
     c.manager->networkPort = server.manager->boundPort();
     c.manager->StartClient();
   }

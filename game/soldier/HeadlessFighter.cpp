@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Transform.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/weapons/Gun.h"
 
 namespace game {
+
+HeadlessFighter& HeadlessFighter::Add(engine::World& w, MyPlayerPrefs& prefs, int index) {
+  static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
+  prefs.SetString("gun1class0", kPrimaries[static_cast<size_t>(index) % std::size(kPrimaries)], false);
+  prefs.SetString("gun2class0", "m1911", false);
+  engine::World::CreationScope scope(w);
+  return w.CreateObject("HeadlessFighter").AddComponent<HeadlessFighter>();
+}
 
 namespace {
 

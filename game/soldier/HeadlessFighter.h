@@ -17,6 +17,7 @@ namespace game {
 
 class Gun;
 class MultiplayerPlayer;
+class MyPlayerPrefs;
 
 class HeadlessFighter : public engine::Component {
  public:
@@ -26,6 +27,11 @@ class HeadlessFighter : public engine::Component {
   // A person needs this long between two pulls of a semi-automatic trigger.
   float triggerPullTime = 0.2f;
   float burstPause = 0.35f;
+
+  // Writes the class-0 loadout a new player's menu writes (the primary
+  // chosen by `index`, so a group of players carries different guns) and puts
+  // a fighter into the client world w.
+  static HeadlessFighter& Add(engine::World& w, MyPlayerPrefs& prefs, int index);
 
   void OnUpdate() override;
 
