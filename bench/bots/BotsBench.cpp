@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchMatch.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/net/MemoryNetwork.h"
@@ -54,25 +55,12 @@ struct Match {
   bool Start(const std::string& map, int botsPerTeam, int difficulty, int clientCount, std::string* error) {
     dataDir = (fs::temp_directory_path() / ("tarnova-bench-bots-" + std::to_string(getpid()))).string();
     auto options = [&](const std::string& name, bool isServer) {
-      game::MatchWorldOptions o;
-      o.name = name;
-      o.seed = isServer ? 1 : 1000 + name.size() * 31 + static_cast<std::uint64_t>(name.back());
-      o.contentDir = TARNOVA_CONTENT_DIR;
-      o.dataDir = dataDir + "/" + name;
-      o.onlyMaps = {map};
-      o.navigation = true;
-      o.configure = [this, isServer, map, botsPerTeam, difficulty](game::MultiplayerManager& m) {
-        m.UseMemoryNetwork(&net);
-        if (!isServer) return;
-        m.isDedicatedServer = true;
-        m.mapId = map;
-        m.gameTimer = 1800;
-        m.blueBotCount = botsPerTeam;
-        m.redBotCount = botsPerTeam;
-        m.botDifficulty = difficulty;
-        m.networkPort = 0;
-      };
-      return o;
+      return bench::MatchOptions(name, isServer, dataDir, {map}, map, net,
+                                 [botsPerTeam, difficulty](game::MultiplayerManager& m) {
+                                   m.blueBotCount = botsPerTeam;
+                                   m.redBotCount = botsPerTeam;
+                                   m.botDifficulty = difficulty;
+                                 });
     };
     server = game::MatchWorld::Make(options("server", true), error);
     if (!server.world) return false;

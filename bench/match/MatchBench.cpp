@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchMatch.h"
 #include "engine/core/Log.h"
 #include "engine/net/MemoryNetwork.h"
 #include "engine/net/NetWriter.h"
@@ -98,22 +99,7 @@ void ServerFrameVillage12(benchmark::State& state) {
   const std::string dataDir = (std::filesystem::temp_directory_path() / "tarnova-bench-village").string();
   engine::net::MemoryNetwork net;
   auto options = [&](const std::string& name, bool isServer) {
-    game::MatchWorldOptions o;
-    o.name = name;
-    o.seed = isServer ? 1 : 1000 + name.size() * 31 + static_cast<std::uint64_t>(name.back());
-    o.contentDir = TARNOVA_CONTENT_DIR;
-    o.dataDir = dataDir + "/" + name;
-    o.onlyMaps = {"village", "warehouse"};
-    o.navigation = true;
-    o.configure = [&net, isServer](game::MultiplayerManager& m) {
-      m.UseMemoryNetwork(&net);
-      if (!isServer) return;
-      m.isDedicatedServer = true;
-      m.mapId = "village";
-      m.gameTimer = 1800;
-      m.networkPort = 0;
-    };
-    return o;
+    return bench::MatchOptions(name, isServer, dataDir, {"village", "warehouse"}, "village", net);
   };
   std::string error;
   game::MatchWorld server = game::MatchWorld::Make(options("server", true), &error);
