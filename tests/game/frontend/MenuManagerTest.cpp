@@ -98,6 +98,8 @@ TEST(MenuManager, BackButtonAndNameAndToggles) {
   EXPECT_EQ(m.currentScene(), MenuScene::Menu);
   EXPECT_FALSE(m.backButton->gameObject().activeSelf());
 
+  m.nameInput->SetText("Anna");
+  EXPECT_EQ(f.prefs().GetString("name"), "Anna");
   m.nameInput->SetText("");
   EXPECT_EQ(f.prefs().GetString("name"), "Player");
   m.useShadowToggle->SetIsOn(true);

@@ -93,7 +93,9 @@ TEST(Shop, TilesFollowOwnershipLevelAndPrice) {
 TEST(Shop, APurchaseNeedsTheCoinsAndIsStoredAtOnce) {
   ShopFixture f;
   f.prefs().SetInt("money", 199);
+  f.manager().ChangeMenuScene(static_cast<std::int32_t>(MenuScene::Shop));
   f.shop().LoadShopItems();
+  f.shop().ChangeShopScene(static_cast<std::int32_t>(ShopScene::Skins));
   ShopCatalogItem* skin = f.Tile("ak47_3");  // Striped: 200
   ASSERT_NE(skin, nullptr);
   skin->button->Press();
@@ -105,6 +107,7 @@ TEST(Shop, APurchaseNeedsTheCoinsAndIsStoredAtOnce) {
 
   f.prefs().SetInt("money", 200);
   f.shop().LoadShopItems();
+  f.Step();
   f.Tile("ak47_3")->button->Press();
   ASSERT_NE(f.Popup(), nullptr);
   EXPECT_NE(f.Popup()->productText->text().find("<sprite=12> 200"), std::string::npos);
@@ -115,6 +118,7 @@ TEST(Shop, APurchaseNeedsTheCoinsAndIsStoredAtOnce) {
 
   // Equip it on class 0's primary (ak47: skins 0, 1, 2, 3, 7), then start again.
   f.Step();
+  f.manager().ChangeMenuScene(static_cast<std::int32_t>(MenuScene::Weapons));
   f.manager().classDropdown->SetValue(0);
   f.manager().primarySkinDropdown->SetValue(3);
   EXPECT_EQ(f.prefs().GetInt("skin1class0"), 3);
@@ -131,9 +135,9 @@ TEST(Loadout, LockedChoicesArePreviewedButNeverStored) {
   MenuFixture f;
   MenuManager& m = f.manager();
   f.prefs().SetInt("level", 5);
-  m.classDropdown->SetValue(0);
+  m.OnChangeClass();
   // ak47, m4a1, m16a4, g36c (unlock 9), aug (14), g3a4 (18).
-  EXPECT_EQ(m.primaryWeaponsDropdown->options[3].text, "g36c (Lvl. 9)");
+  EXPECT_EQ(m.primaryWeaponsDropdown->options[3].text, "G36C (Lvl. 9)");
   EXPECT_TRUE(m.primaryWeaponsLocked[3]);
   m.primaryWeaponsDropdown->SetValue(1);
   EXPECT_EQ(f.prefs().GetString("gun1class0"), "m4a1");
@@ -151,7 +155,7 @@ TEST(Loadout, LockedChoicesArePreviewedButNeverStored) {
   // A shop-only purchase unlocks it; the stored choice comes back with the class.
   f.prefs().SetStringList("ownedGuns", {"g36c"});
   m.OnChangeClass();
-  EXPECT_EQ(m.primaryWeaponsDropdown->options[3].text, "g36c");
+  EXPECT_EQ(m.primaryWeaponsDropdown->options[3].text, "G36C");
   m.primaryWeaponsDropdown->SetValue(3);
   m.classDropdown->SetValue(1);
   m.classDropdown->SetValue(0);
