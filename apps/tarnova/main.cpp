@@ -10,6 +10,7 @@
 #ifdef TARNOVA_WITH_CLIENT
 #include "engine/render/tools/ScreenshotTool.h"
 #include "engine/ui/gl/InterfaceScreens.h"
+#include "game/frontend/MenuScreens.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     shot.contentDir = *contentDir;
     shot.height = shot.width * 9 / 16;
     engine::ui::InterfaceScreens::Register(shot.contentDir);
+    game::MenuScreens::Register(shot.contentDir);
     return engine::render::ScreenshotTool::Run(shot);
   }
 #endif
