@@ -25,6 +25,8 @@ class PlayerHud {
   virtual void ShowSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown) = 0;
   virtual void ShowBoards(const std::vector<std::string>& teamTexts) = 0;
   virtual void ShowFeed(const std::string& text) = 0;
+  // A chat line the host composed (the sender's name and text).
+  virtual void ShowChat(const std::string& /*line*/) {}
   // The local player spawned: the loading screen, if showing, goes.
   virtual void HideLoadingScreen() = 0;
 };
