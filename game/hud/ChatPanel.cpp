@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/control/PlayerInput.h"
@@ -24,8 +25,7 @@ void ChatPanel::AddLine(const std::string& line) {
 void ChatPanel::OnStart() {
   if (!input) return;
   input->onEndEdit.AddListener([this](const std::string&) {
-    PlayerInput* pi = PlayerInput::instance(world());
-    const bool enter = pi && pi->input().state().GetKeyDown(engine::input::Key::Enter);
+    const bool enter = devices && devices->state().GetKeyDown(engine::input::Key::Enter);
     if (enter) Send();
     else input->SetTextWithoutNotify("");
     endedThisFrame_ = true;
@@ -33,7 +33,11 @@ void ChatPanel::OnStart() {
 }
 
 void ChatPanel::BeginTyping() {
-  if (input && !input->isFocused()) input->Activate();
+  if (!input || input->isFocused()) return;
+  if (events)
+    events->SetSelected(input);
+  else
+    input->Activate();
 }
 
 bool ChatPanel::typing() const { return input && input->isFocused(); }
@@ -47,11 +51,11 @@ void ChatPanel::Send() {
 }
 
 void ChatPanel::OnUpdate() {
-  PlayerInput* pi = PlayerInput::instance(world());
+  if (!devices) return;
+  if (typing() && (!events || events->selected() != input)) input->ProcessKeys(devices->state());
   const bool ended = endedThisFrame_;
   endedThisFrame_ = false;
-  if (pi && !ended && !typing() && pi->input().state().GetKeyDown(engine::input::Key::Enter) && gameObject().activeInHierarchy())
-    BeginTyping();
+  if (!ended && !typing() && devices->state().GetKeyDown(engine::input::Key::Enter)) BeginTyping();
   SetSoldierInput(!typing());
 }
 

@@ -8,7 +8,11 @@
 
 #include "engine/core/Component.h"
 
+namespace engine::input {
+class InputSystem;
+}
 namespace engine::ui {
+class EventSystem;
 class InputField;
 class Text;
 }  // namespace engine::ui
@@ -21,6 +25,10 @@ class ChatPanel : public engine::Component {
 
   engine::ui::Text* linesText = nullptr;
   engine::ui::InputField* input = nullptr;
+  // Who hands the line the typed keys: the canvas's event system when it has
+  // the line selected, else the panel itself from the devices.
+  engine::ui::EventSystem* events = nullptr;
+  engine::input::InputSystem* devices = nullptr;
 
   void AddLine(const std::string& line);
   const std::deque<std::string>& lines() const { return lines_; }

@@ -192,8 +192,10 @@ void MobileControls::FindJoystickFinger(bool newCentre) {
   if (!input) return;
   const auto& touches = input->state().touches();
   const float width = ScreenWidth();
-  if (!newCentre && isRolling) {
-    rollerIndex = IndexOf(touches, rollerFinger_);
+  // With the centre kept only the tracked finger's index is refreshed: a
+  // finger taken up now would walk from a stale centre.
+  if (!newCentre) {
+    if (isRolling) rollerIndex = IndexOf(touches, rollerFinger_);
     return;
   }
   if (leftShoot && leftShoot->GetButtonIsDown()) return;

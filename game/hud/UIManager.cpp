@@ -197,6 +197,8 @@ bool UIManager::Bind(engine::GameObject& root, std::string* error) {
   chat = &chatUI->AddComponent<ChatPanel>();
   chat->linesText = chatLines->GetComponent<engine::ui::Text>();
   chat->input = chatInput->GetComponent<engine::ui::InputField>();
+  chat->events = setup_.events;
+  chat->devices = setup_.input;
 
   // Pause menu and class chooser.
   const engine::Handle<UIManager> self(this);
@@ -310,6 +312,11 @@ void UIManager::OnUpdate() {
     Show(hmgReminder, false);
     Show(tankReminder, false);
   }
+  if (pendingClass_ >= 0)
+    if (MultiplayerPlayer* me = Me()) {
+      me->ChooseClass(pendingClass_);
+      pendingClass_ = -1;
+    }
   if (!in) return;
   const bool typing = chat && chat->typing();
   if (in->WasPressedThisFrame("Player/Menu")) TogglePause();
@@ -350,7 +357,7 @@ void UIManager::ToggleLeaderboards() { Show(leaderboardsUI, !leaderboardsUI->act
 // ---------------------------------------------------------------- class chooser
 
 void UIManager::ActivateChangeWeapon() {
-  paused = true;
+  SetPaused(true);
   choosingWeapon = true;
   Show(pauseUI, false);
   const MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world());
@@ -371,16 +378,17 @@ void UIManager::ActivateChangeWeapon() {
 
 void UIManager::ChooseClass(std::int32_t weaponClass) {
   if (weaponClass < 0 || weaponClass > 3) return;
-  MultiplayerPlayer* me = Me();
-  if (!chosenClass) {
-    chosenClass = true;
-    if (me) me->ChooseClass(weaponClass);
-  } else {
+  // The first choice applies at once; later ones at the next respawn (or
+  // wave), which the notice says. The player keeps the same rule.
+  if (chosenClass)
     ShowNotice(Mode() == ToInt(game::GameMode::Survival) ? "Your class will change at the next wave"
-                                                              : "Your class will change when you respawn",
+                                                          : "Your class will change when you respawn",
                3);
-    if (me) me->ChooseClass(weaponClass);
-  }
+  chosenClass = true;
+  if (MultiplayerPlayer* me = Me())
+    me->ChooseClass(weaponClass);
+  else
+    pendingClass_ = weaponClass;  // chosen before the local player exists
   RemoveChangeWeapon();
 }
 

@@ -30,6 +30,7 @@ class InputSystem;
 namespace ui {
 class Button;
 class Canvas;
+class EventSystem;
 class Image;
 class RawImage;
 class Slider;
@@ -53,6 +54,9 @@ struct HudSetup {
   engine::input::InputSystem* input = nullptr;
   // The beep, the hit sound and the click; without a bank the HUD is silent.
   const engine::audio::SoundBank* sounds = nullptr;
+  // The event system of the canvas (UiSystem::EventsOf), so the chat line
+  // can take the keyboard; without it the chat panel reads the keys itself.
+  engine::ui::EventSystem* events = nullptr;
   // The screen file under contentDir/ui/screens ("hud").
   std::string screen = "hud";
 };
@@ -223,7 +227,8 @@ class UIManager : public engine::Component, public PlayerHud, public ControllerH
   float flashValue_ = 0;
   bool loadingHidden_ = false;
   bool rewardsBooked_ = false;
-  std::int32_t gameMode_ = 0;  // the mode of the last clock call (a world without a match server)
+  std::int32_t gameMode_ = 0;
+  std::int32_t pendingClass_ = -1;  // the mode of the last clock call (a world without a match server)
   engine::GameObject* mobilePanel_ = nullptr;
 };
 
