@@ -59,6 +59,13 @@ std::string Decimal(float v) {
   return std::string(buf, r.ptr);
 }
 
+// "+" and the number (the end panel's rewards).
+std::string Plus(std::int32_t n) {
+  std::string s = "+";
+  s += std::to_string(n);
+  return s;
+}
+
 void Show(engine::GameObject* o, bool shown) {
   if (o && o->activeSelf() != shown) o->SetActive(shown);
 }
@@ -238,10 +245,25 @@ bool UIManager::Bind(engine::GameObject& root, std::string* error) {
   return true;
 }
 
-// Shown words of the screen are translation keys.
+// Shown words of the screen are translation keys. A label longer in the
+// player's language than its box wraps (button labels) and then shrinks, down
+// to 60 % of its size, until it fits.
 void UIManager::TranslateLabels(engine::GameObject& root) {
-  for (engine::ui::Text* t : root.GetComponentsInChildren<engine::ui::Text>(true))
-    if (!t->text().empty()) t->SetText(Tr(t->text()));
+  canvas_->Layout();
+  for (engine::ui::Text* t : root.GetComponentsInChildren<engine::ui::Text>(true)) {
+    if (t->text().empty()) continue;
+    t->SetText(Tr(t->text()));
+    engine::Transform* parent = t->transform().parent();
+    if (parent && parent->gameObject().GetComponent<engine::ui::Button>()) t->wrap = true;
+    const engine::ui::UiRect& box = t->rectTransform()->rect();
+    const float size = t->fontSize;
+    for (int i = 0; i < 6; ++i) {
+      const float height = t->preferredHeight();
+      const float width = t->wrap ? t->layout().width : t->preferredWidth();
+      if (height <= box.height * 0.97f && width <= box.width * 0.97f) break;
+      t->fontSize = std::max(size * 0.6f, t->fontSize * 0.9f);
+    }
+  }
   for (engine::ui::InputField* f : root.GetComponentsInChildren<engine::ui::InputField>(true))
     if (f->placeholder)
       if (auto* p = f->placeholder->GetComponent<engine::ui::Text>()) p->SetText(Tr(p->text()));
@@ -504,7 +526,7 @@ void UIManager::UpdateServerClock(std::int32_t time, bool gameStarted, const std
     text += MinutesSeconds(time);
   }
   if (!nextMap.empty() && !gameStarted) {
-    text += "\n" + Tr("Map") + ": " + Tr(nextMap);
+    text.append("\n").append(Tr("Map")).append(": ").append(Tr(nextMap));
     Show(gameEndUI, true);
     const MultiplayerPlayer* me = Me();
     const std::int32_t mode = Mode();
@@ -521,8 +543,8 @@ void UIManager::UpdateServerClock(std::int32_t time, bool gameStarted, const std
       gameEndTitleText->SetText(won ? Tr("Victory") + "!" : Tr("Defeat"));
     }
     SetEndGameDisplay(team1Score, team2Score);
-    gameEndXPText->SetText("+" + std::to_string(xpEarnedThisRound));
-    gameEndMoneyText->SetText("+" + std::to_string(moneyEarnedThisRound));
+    gameEndXPText->SetText(Plus(xpEarnedThisRound));
+    gameEndMoneyText->SetText(Plus(moneyEarnedThisRound));
   } else {
     Show(gameEndUI, false);
     xpEarnedThisRound = moneyEarnedThisRound = 0;
