@@ -330,7 +330,7 @@ void UIManager::OnUpdate() {
   // The touch panel takes over on a handheld once the local soldier has its controller.
   if (!mobileManager->initialized && setup_.input && setup_.input->device().handheld && in && in->controller()) {
     mobileManager->Initialize(in->controller());
-    Show(mobilePanel_, true);
+    ShowTouchPanel();
     Show(hmgReminder, false);
     Show(tankReminder, false);
   }
@@ -348,6 +348,18 @@ void UIManager::OnUpdate() {
     Show(chatUI, showChat);
   }
   if (in->GetKeyDown(engine::input::Key::Tab)) ToggleLeaderboards();
+}
+
+// The touch panel takes the bottom-right corner, so the ammunition moves to
+// the bottom centre.
+void UIManager::ShowTouchPanel() {
+  Show(mobilePanel_, true);
+  if (engine::GameObject* ammo = GetAmmoObject())
+    if (auto* rt = ammo->GetComponent<engine::ui::RectTransform>()) {
+      rt->anchorMin = rt->anchorMax = {0.5f, 0};
+      rt->pivot = {0.5f, 0};
+      rt->anchoredPosition = {-60, 24};
+    }
 }
 
 // ---------------------------------------------------------------- pause

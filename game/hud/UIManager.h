@@ -183,6 +183,8 @@ class UIManager : public engine::Component, public PlayerHud, public ControllerH
   void PlayBeepingSound();
   // The survival notice: the local player respawns at the next wave.
   void ShowSurvivalRespawnNotice();
+  // Shows the touch panel (a handheld, once the local soldier has its controller).
+  void ShowTouchPanel();
 
   engine::ui::Text* GetPingText() const { return pingText; }
   MobileControls* GetMobileManager() const { return mobileManager; }

@@ -131,7 +131,7 @@ TEST(TouchControls, StoredLayoutIsRestoredAndMissingOneKeepsTheDefaults) {
     TouchRig rig;
     EXPECT_TRUE(log.Contains("resetted"));
     EXPECT_EQ(rig.Find("Safe Area/Mobile/Controls/Left Fire").GetComponent<engine::ui::RectTransform>()->anchoredPosition,
-              Vec2(80, 470));
+              Vec2(60, 420));
   }
   TouchRig rig(hudtest::WithPrefs(
       [](game::MyPlayerPrefs& p) {
@@ -144,7 +144,7 @@ TEST(TouchControls, StoredLayoutIsRestoredAndMissingOneKeepsTheDefaults) {
     return rig.Find(path).GetComponent<engine::ui::RectTransform>()->anchoredPosition;
   };
   EXPECT_EQ(pos("Safe Area/Mobile/Controls/Left Fire"), Vec2(300, 260));
-  EXPECT_EQ(pos("Safe Area/Mobile/Controls/Aim"), Vec2(-60, 410));  // control 0 had nothing stored
+  EXPECT_EQ(pos("Safe Area/Mobile/Controls/Aim"), Vec2(-40, 340));  // control 0 had nothing stored
 }
 
 TEST(TouchControls, TheEditorDragsAndStoresControlsWithinTheirHalf) {
@@ -157,13 +157,13 @@ TEST(TouchControls, TheEditorDragsAndStoresControlsWithinTheirHalf) {
   rig.Move(7, c + Vec2(50, -20));
   const game::MyPlayerPrefs& prefs = *rig.client->prefs;
   const float scale = rig.canvas->scaleFactor();
-  EXPECT_NEAR(prefs.GetFloat("mobileui1x"), 80 + 50 / scale, 0.01f);
-  EXPECT_NEAR(prefs.GetFloat("mobileui1y"), 470 - 20 / scale, 0.01f);
+  EXPECT_NEAR(prefs.GetFloat("mobileui1x"), 60 + 50 / scale, 0.01f);
+  EXPECT_NEAR(prefs.GetFloat("mobileui1y"), 420 - 20 / scale, 0.01f);
   rig.Move(7, {900, 200});  // control 1 stays on the left half
-  EXPECT_NEAR(prefs.GetFloat("mobileui1x"), 80 + 50 / scale, 0.01f);
+  EXPECT_NEAR(prefs.GetFloat("mobileui1x"), 60 + 50 / scale, 0.01f);
   rig.Up(7, {900, 200});
   EXPECT_EQ(layout.dragObject, -1);
   layout.ResetDefault();
-  EXPECT_EQ(prefs.GetFloat("mobileui1x"), 80);
+  EXPECT_EQ(prefs.GetFloat("mobileui1x"), 60);
   EXPECT_EQ(prefs.GetInt("resetMobile"), 1);
 }
