@@ -17,6 +17,8 @@ class MinimapIcon : public engine::Component {
   static constexpr float kLife = 5;
   // The small minimap camera's orthographic half-size.
   static constexpr float kMinimapHalfSize = 10;
+  // A new mark's size in metres on the small minimap.
+  static constexpr float kScale = 1.2f;
 
   engine::render::SpriteRenderer* r = nullptr;
   engine::Vec3 originalPosition{0};

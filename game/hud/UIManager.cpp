@@ -28,6 +28,9 @@
 #include "game/control/SoldierController.h"
 #include "game/hud/ChatPanel.h"
 #include "game/hud/CustomMobileControls.h"
+#include "engine/core/Layers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/hud/MinimapIcon.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/MobileShootButton.h"
 #include "game/hud/UISound.h"
@@ -457,6 +460,22 @@ void UIManager::ShowNotice(const std::string& key, float seconds) {
 }
 
 void UIManager::ShowSurvivalRespawnNotice() { ShowNotice("You will respawn at the next wave", 3); }
+
+// An enemy mark: a flat sprite lying face up, seen by the minimap camera's layer.
+engine::GameObject* UIManager::AddMinimapMark(const engine::Vec3& position) {
+  engine::GameObject& o = world().CreateObject("Minimap Mark");
+  const int layer = engine::Layers::Index("MinimapIcon");
+  if (layer >= 0) o.SetLayer(layer);
+  o.transform().SetPosition(position);
+  o.transform().SetRotation(engine::math::Euler(90, 0, 0));
+  o.transform().SetLocalScale({MinimapIcon::kScale, MinimapIcon::kScale, 1});
+  auto& sprite = o.AddComponent<engine::render::SpriteRenderer>();
+  sprite.mode = engine::render::SpriteMode::Flat;
+  sprite.depthTest = false;
+  auto& mark = o.AddComponent<MinimapIcon>();
+  mark.SetColor({1, 0.19f, 0.19f, 1});
+  return &o;
+}
 
 // ---------------------------------------------------------------- settings
 

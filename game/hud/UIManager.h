@@ -182,7 +182,8 @@ class UIManager : public engine::Component, public PlayerHud, public ControllerH
   void QuitGame();
   void PlayBeepingSound();
   // The survival notice: the local player respawns at the next wave.
-  void ShowSurvivalRespawnNotice();
+  void ShowSurvivalRespawnNotice() override;
+  engine::GameObject* AddMinimapMark(const engine::Vec3& position) override;
   // Shows the touch panel (a handheld, once the local soldier has its controller).
   void ShowTouchPanel();
 

@@ -43,6 +43,23 @@ TEST(MinimapMarks, FadeOverTheLastSecondAndGoAfterFive) {
   EXPECT_FALSE(alive);
 }
 
+// A soldier's presentation leaves a mark where its minimap icon is; a new
+// one replaces the last.
+TEST(MinimapMarks, ASoldierMarkReplacesItsLastOne) {
+  hudtest::Rig rig;
+  game::SoldierAnimator& anim = *rig.Me()->GetAnimator();
+  ASSERT_TRUE(anim.minimapIcon);
+  anim.AddMinimapIcon();
+  const engine::Handle<engine::GameObject> first = anim.lastHostileMinimapIcon;
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->GetComponent<game::MinimapIcon>());
+  anim.AddMinimapIcon();
+  EXPECT_NE(anim.lastHostileMinimapIcon.get(), first.get());
+  rig.Seconds(0.1f);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(anim.lastHostileMinimapIcon);
+}
+
 TEST(InterfaceClick, OnePerFrameAndNoneInTheFirstFrame) {
   hudtest::Rig rig;
   game::UISound& click = *game::UISound::instance(*rig.client->world);
