@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/hud/UIManager.h"
+#include "tests/game/hud/HudAlone.h"
 #include "game/localisation/Language.h"
 #include "game/localisation/Translator.h"
 #include "tests/support/TestPaths.h"
@@ -30,16 +31,11 @@ TEST(HudLabels, FitTheirBoxesInEveryLanguageAndScreenShape) {
   const std::pair<int, int> screens[] = {{1920, 1080}, {1024, 768}, {1170, 540}};
   for (const game::LanguageInfo& lang : game::Languages()) {
     for (auto [w, h] : screens) {
-      engine::World world;
       const std::string name(lang.name);
-      game::Translator& tr = game::Translator::Install(world, testsupport::ContentDir(), [name] { return name; });
-      engine::ui::Canvas& canvas = engine::ui::UiFactory::CreateCanvas(world, w, h);
-      game::HudSetup setup;
-      setup.contentDir = testsupport::ContentDir();
-      std::string error;
-      game::UIManager* hud = game::UIManager::Install(world, canvas, setup, &error);
-      ASSERT_TRUE(hud) << error;
-      world.Step(0.02f);
+      hudtest::HudAlone alone(name, w, h);
+      game::Translator& tr = alone.tr;
+      engine::ui::Canvas& canvas = alone.canvas;
+      game::UIManager* hud = alone.hud;
       hud->HideLoadingScreen();
       hud->ShowClock(30, false, 0, "village", 2, 5);
       std::string longest;

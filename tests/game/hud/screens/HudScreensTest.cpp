@@ -16,6 +16,7 @@
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/hud/UIManager.h"
 #include "game/localisation/Translator.h"
+#include "tests/game/hud/HudAlone.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestPaths.h"
 
@@ -63,21 +64,14 @@ struct Shot {
 };
 
 void Draw(const Shot& shot, engine::render::ScreenContext& ctx) {
-  engine::World world;
-  const std::string language = shot.language;
-  game::Translator& tr = game::Translator::Install(world, testsupport::ContentDir(), [language] { return language; });
-  engine::ui::Canvas& canvas = engine::ui::UiFactory::CreateCanvas(world, ctx.width, ctx.height);
-  game::HudSetup setup;
-  setup.contentDir = testsupport::ContentDir();
-  std::string error;
-  game::UIManager* hud = game::UIManager::Install(world, canvas, setup, &error);
-  ASSERT_TRUE(hud) << error;
-  world.Step(0.02f);
-  shot.state(*hud, tr);
-  world.Step(0.02f);
+  hudtest::HudAlone alone(shot.language, ctx.width, ctx.height);
+  shot.state(*alone.hud, alone.tr);
+  alone.world.Step(0.02f);
+  engine::ui::Canvas& canvas = alone.canvas;
   canvas.Layout();
   engine::ui::DrawList list;
   canvas.BuildDrawList(list);
+  std::string error;
   engine::ui::UiRenderer renderer(&error);
   ASSERT_TRUE(renderer.ok()) << error;
   renderer.Draw(list, ctx.width, ctx.height);
