@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenLoader.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
@@ -407,7 +408,8 @@ void UIManager::ActivateChangeWeapon() {
     const std::string gun = prefs ? prefs->GetString("gun1class" + std::to_string(c)) : std::string();
     const std::string* sprite = gc && !gun.empty() ? gc->GetGunSpriteFromIdAndSkin(gun + "_0") : nullptr;
     img->sprite = sprite ? *sprite : std::string();
-    img->color.a = sprite ? 1.0f : 0.0f;
+    // A picture the client has not made yet shows nothing rather than a white box.
+    img->color.a = sprite && engine::ui::SpriteSheet::Default().Find(*sprite) ? 1.0f : 0.0f;
   }
   Show(changeWeaponUI, true);
   SetCursorFree(true);

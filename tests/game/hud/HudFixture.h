@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/audio/SoundBank.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
@@ -88,6 +89,7 @@ struct Rig {
     setup.contentDir = testsupport::ContentDir();
     setup.input = &input;
     setup.events = &ui->EventsOf(*canvas);
+    setup.sounds = &Sounds();
     hud = game::UIManager::Install(*client->world, *canvas, setup, &error);
     if (!hud) throw std::runtime_error(error);
     if (!RunUntil([&] { return Me() && Me()->GetAnimator() && Me()->GetAnimator()->gun != nullptr; }, 40))
@@ -96,6 +98,16 @@ struct Rig {
     harness.server().manager->gameStarted = true;
     harness.server().manager->serverCountdown = 9999;
     client->manager->gameStarted = true;
+  }
+
+  // The game's sounds, synthesised once per test program.
+  static const engine::audio::SoundBank& Sounds() {
+    static const engine::audio::SoundBank bank = [] {
+      engine::audio::SoundBank b;
+      b.LoadFile(testsupport::ContentDir() + "/audio/sounds.json");
+      return b;
+    }();
+    return bank;
   }
 
   game::MultiplayerPlayer* Me() const { return client->LocalPlayer(); }
