@@ -55,12 +55,26 @@ TEST(Hud, ClockTextsAndTheEndPanelFollowEachPhase) {
   }
 }
 
-TEST(Hud, TheHostsClockReachesTheHudAndTheFirstRespawnHidesTheLoadingScreen) {
+TEST(Hud, TheHostsClockBoardsAndFeedReachTheHudAndTheFirstRespawnHidesTheLoadingScreen) {
   hudtest::Rig rig;
-  EXPECT_TRUE(rig.RunUntil([&] { return !rig.hud->serverClockText->text().empty(); }, 3));
   EXPECT_TRUE(Shown(rig, "Loading"));
-  rig.Server()->RespawnPlayer(0);
-  EXPECT_TRUE(rig.RunUntil([&] { return !Shown(rig, "Loading"); }, 2));
+  EXPECT_TRUE(rig.RunUntil([&] { return !rig.hud->serverClockText->text().empty(); }, 3));
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.hud->team1Text->text().find("Tester") != std::string::npos; }, 3));
+  EXPECT_FALSE(Shown(rig, "Leaderboards/Team 3"));
+  EXPECT_NE(rig.hud->messagesText->text().find("Tester"), std::string::npos);
+  EXPECT_TRUE(rig.RunUntil([&] { return !Shown(rig, "Loading"); }, 3));
+}
+
+TEST(Hud, KnockedOutInSurvivalTheLocalPlayerIsToldItRespawnsAtTheNextWave) {
+  hudtest::Rig rig(hudtest::InMode(2));
+  rig.hud->ChooseClass(0);
+  rig.Seconds(0.5f);
+  ASSERT_FALSE(rig.hud->lastNotice());
+  rig.Server()->health = 0;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.hud->lastNotice() != nullptr; }, 2));
+  const auto* text = rig.hud->lastNotice()->GetComponentInChildren<engine::ui::Text>();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "You will respawn at the next wave");
 }
 
 // Round ends of team deathmatch and free-for-all: the title, the panel and
