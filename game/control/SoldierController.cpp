@@ -109,7 +109,8 @@ void SoldierController::OnStart() {
   if (!multiplayerControl) multiplayerControl = gameObject().GetComponent<MultiplayerPlayer>();
   if (!inputs) inputs = PlayerInput::instance(world());
   if (inputs) isMobile = inputs->input().device().handheld;
-  if (isMobile) engine::Log::NotAvailable(world(), "Touch controls");
+  // The HUD's touch panel drives a handheld soldier; without a HUD there is none.
+  if (isMobile && !Hud()) engine::Log::NotAvailable(world(), "Touch controls");
 }
 
 void SoldierController::Touching(const engine::Contact& c) {

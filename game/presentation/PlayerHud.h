@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 class PlayerHud {
@@ -25,6 +31,13 @@ class PlayerHud {
   virtual void ShowSurvivalWave(std::int32_t wave, std::int32_t nextWaveCountdown) = 0;
   virtual void ShowBoards(const std::vector<std::string>& teamTexts) = 0;
   virtual void ShowFeed(const std::string& text) = 0;
+  // A chat line the host composed (the sender's name and text).
+  virtual void ShowChat(const std::string& /*line*/) {}
+  // The local player was knocked out in survival: it respawns at the next wave.
+  virtual void ShowSurvivalRespawnNotice() {}
+  // A fading minimap mark at a soldier's minimap icon; it removes itself.
+  // nullptr on a machine without a minimap.
+  virtual engine::GameObject* AddMinimapMark(const engine::Vec3& /*position*/) { return nullptr; }
   // The local player spawned: the loading screen, if showing, goes.
   virtual void HideLoadingScreen() = 0;
 };

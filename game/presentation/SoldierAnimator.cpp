@@ -340,9 +340,16 @@ void SoldierAnimator::UpdateTeam(bool setMinimap) {
   if (setMinimap && minimapIcon) minimapIcon->SetActive(true);
 }
 
+// A mark where the soldier's minimap icon stands; the previous one goes
+// shortly after. A world without a minimap shows none.
 void SoldierAnimator::AddMinimapIcon() {
-  // The minimap mark is made by the minimap's own rule; a world without a
-  // minimap shows none.
+  PlayerHud* hud = world().Get<PlayerHud>();
+  engine::GameObject* icon = minimapIcon.get();
+  if (!hud || !icon) return;
+  engine::GameObject* mark = hud->AddMinimapMark(icon->transform().position());
+  if (!mark) return;
+  if (engine::GameObject* old = lastHostileMinimapIcon.get()) world().Destroy(*old, 0.05f);
+  lastHostileMinimapIcon = mark;
 }
 
 void SoldierAnimator::SetBodyVisible(bool visible) {

@@ -77,6 +77,8 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   Command<MultiplayerPlayer*> Grenade{this, "Grenade", &MultiplayerPlayer::ServerGrenade};
   Command<MultiplayerPlayer*> Flashbang{this, "Flashbang", &MultiplayerPlayer::ServerFlashbang};
   Command<bool> Reload{this, "Reload", [this](bool boltReload) { RpcReload(boltReload); }};
+  // A chat message typed by the owner; the host composes the line.
+  Command<std::string> CmdChat{this, "CmdChat", &MultiplayerPlayer::ServerChat};
 
   // Calls.
   Rpc<std::string, std::int32_t> InitializePlayer{this, "InitializePlayer", &MultiplayerPlayer::ClientInitializePlayer};
@@ -102,6 +104,18 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   Rpc<bool> RpcReload{this, "RpcReload", &MultiplayerPlayer::ClientReload};
   // The host refused a reported position: the owner goes back to this one.
   Rpc<engine::Vec3> RpcPutBack{this, "RpcPutBack", &MultiplayerPlayer::ClientPutBack};
+  // A chat line for every client's chat panel (never the feed).
+  Rpc<std::string> RpcChat{this, "RpcChat", &MultiplayerPlayer::ClientChat};
+
+  // Chat: the longest text (characters) and the pace, one message a second
+  // with a burst of three.
+  static constexpr std::size_t kChatCharacters = 120;
+  static constexpr float kChatBurst = 3;
+  static constexpr float kChatPerSecond = 1;
+  // The line the host sends for a chat text: the sender's decorated name,
+  // ": " and the text without tags, control characters or translation
+  // markers, cut to kChatCharacters; empty when nothing is left to say.
+  static std::string ComposeChatLine(const std::string& name, std::int32_t team, std::string_view text);
 
   // Client wrappers that add the measured two-way delay (milliseconds).
   void ShootBullet(float damage, bool wasAiming, std::int32_t totalBullets, MultiplayerPlayer* sender);
@@ -173,6 +187,7 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
                             MultiplayerPlayer* sender);
   void ServerGrenade(MultiplayerPlayer* caller);
   void ServerFlashbang(MultiplayerPlayer* caller);
+  void ServerChat(std::string text);
 
   // Server actions of the death, spawning, class, team and throw rules
   // (filled by their own modules).
@@ -205,6 +220,7 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   void ClientFlashbang();
   void ClientReload(bool boltLoading);
   void ClientPutBack(engine::Vec3 position);
+  void ClientChat(std::string line);
   void PlayHitFeedback();
 
   void SetUpRemoteCopy();
@@ -241,6 +257,10 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   // Fire-rate allowance: shots may burst up to a few ahead of the gun's pace.
   float shotAllowance_ = 0;
   double lastShotTime_ = -1;
+
+  // Chat allowance: refills at kChatPerSecond up to kChatBurst.
+  float chatAllowance_ = kChatBurst;
+  double lastChatTime_ = -1;
 };
 
 }  // namespace game

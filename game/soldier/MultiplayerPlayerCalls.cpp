@@ -130,6 +130,9 @@ void MultiplayerPlayer::ClientNewGame(std::string newMap) {
 }
 
 void MultiplayerPlayer::ClientKillPlayer() {
+  const SoldierMatch* m = match();
+  if (isLocalPlayer() && m && m->GetGameMode() == ToInt(GameMode::Survival))
+    if (PlayerHud* hud = world().Get<PlayerHud>()) hud->ShowSurvivalRespawnNotice();
   if (animator) animator->Die();
 }
 
