@@ -69,6 +69,21 @@ class AnimatorStateMachine {
   // Time in the current state in loops of its clip (1 = one clip length).
   float CurrentStateNormalizedTime(int layer) const;
 
+  // What a layer plays, for posing: the current state's clip at its
+  // normalised time (wrapped for looping states, held at 1 otherwise) and,
+  // during a transition, the next state's clip, time and the blend 0..1
+  // towards it. False when the layer does not exist or plays nothing.
+  struct LayerPlayback {
+    const std::string* clip = nullptr;
+    float time = 0;
+    const std::string* nextClip = nullptr;
+    float nextTime = 0;
+    float blend = 0;
+    float weight = 1;
+  };
+  bool Playback(int layer, LayerPlayback* out) const;
+  int layerCount() const { return static_cast<int>(layers_.size()); }
+
   // The object this machine animates (set by the Animator component).
   GameObject* animatedObject() const { return animated_; }
   void SetAnimatedObject(GameObject* o) { animated_ = o; }
@@ -93,6 +108,8 @@ class AnimatorStateMachine {
   const StateDef* State(int layer, int state) const;
   const ClipOverride* Override(const StateDef& s) const;
   std::string ClipName(int layer, int state) const;
+  const std::string* ClipRef(int layer, int state) const;
+  float PlayedTime(int layer, int state, float normalized) const;
   float Rate(int layer, int state) const;  // normalised time per second
   bool Holds(const TransitionDef& t, const Layer& l, int layer) const;
   void Start(int layerIndex, const TransitionDef& t);
