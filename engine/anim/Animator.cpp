@@ -33,7 +33,8 @@ void Collect(Transform& t, const AnimationLibrary& lib, std::vector<std::string>
 void Animator::OnCreate() {
   SetAnimatedObject(&gameObject());
   library_ = world().Get<AnimationLibrary>();
-  if (controllerName.empty()) return;
+  // A world without animation content (a bare test world) animates nothing.
+  if (controllerName.empty() || !library_) return;
   const AnimationLibrary* lib = library_;
   const AnimatorController* c = lib ? lib->Controller(controllerName) : nullptr;
   if (!c) {

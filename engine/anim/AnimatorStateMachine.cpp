@@ -23,6 +23,7 @@ void AnimatorStateMachine::SetController(const AnimatorController* controller, c
   layers_.clear();
   values_.clear();
   pendingPlays_.clear();
+  madeBehaviours_.clear();
   if (!controller_) return;
   for (const ParameterDef& p : controller_->parameters) values_.push_back(p.defaultValue);
   layers_.resize(controller_->layers.size());
@@ -35,6 +36,7 @@ void AnimatorStateMachine::SetController(const AnimatorController* controller, c
         auto b = behaviours ? behaviours->Make(name) : nullptr;
         if (b) {
           l.behaviours[si].push_back(std::move(b));
+          if (!HasBehaviour(name)) madeBehaviours_.push_back(name);
         } else if (behaviours) {
           Log::Warning("Animator: no state behaviour named '" + name + "'");
         }
@@ -51,6 +53,12 @@ bool AnimatorStateMachine::AddBehaviour(std::string_view layer, std::string_view
   if (si < 0 || !behaviour) return false;
   layers_[static_cast<size_t>(li)].behaviours[static_cast<size_t>(si)].push_back(std::move(behaviour));
   return true;
+}
+
+bool AnimatorStateMachine::HasBehaviour(std::string_view name) const {
+  for (const std::string& n : madeBehaviours_)
+    if (n == name) return true;
+  return false;
 }
 
 const StateDef* AnimatorStateMachine::State(int layer, int state) const {

@@ -41,6 +41,8 @@ class AnimatorStateMachine {
   const AnimatorOverrideSet* overrideSet() const { return overrides_; }
   // Attaches a behaviour to a state in code. False when there is no such state.
   bool AddBehaviour(std::string_view layer, std::string_view state, std::unique_ptr<StateBehaviour> behaviour);
+  // Whether a behaviour the content names was made for some state.
+  bool HasBehaviour(std::string_view name) const;
 
   void Update(float dt);
   // Switches the layer (-1: the first layer that has the state) to the state
@@ -124,6 +126,7 @@ class AnimatorStateMachine {
   std::vector<float> values_;
   std::vector<Layer> layers_;
   std::vector<PendingPlay> pendingPlays_;
+  std::vector<std::string> madeBehaviours_;
   bool updating_ = false;
   GameObject* animated_ = nullptr;
 };

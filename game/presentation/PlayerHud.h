@@ -27,6 +27,8 @@ class PlayerHud {
   virtual void ShowFeed(const std::string& text) = 0;
   // The local player spawned: the loading screen, if showing, goes.
   virtual void HideLoadingScreen() = 0;
+  // The minimap is shown full-screen (icons scale with it).
+  virtual bool IsBigMap() const { return false; }
 };
 
 }  // namespace game

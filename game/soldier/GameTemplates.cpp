@@ -1,14 +1,19 @@
 #include "game/soldier/GameTemplates.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/soldier/GameComponents.h"
+#include "game/weapons/ShotgunReload.h"
 
 namespace game {
 
@@ -17,6 +22,10 @@ namespace {
 struct Loaded {
   engine::content::ComponentRegistry registry;
   engine::content::TemplateLibrary library{registry};
+  // The animation controllers and clips the templates' animators name, and
+  // the state behaviours their states name.
+  engine::anim::AnimationLibrary animations;
+  engine::anim::StateBehaviourRegistry behaviours;
   std::optional<engine::content::ContentError> error;
 };
 
@@ -42,8 +51,14 @@ engine::content::TemplateLibrary* GameTemplates::Load(const std::string& content
   if (!slot) {
     slot = std::make_unique<Loaded>();
     RegisterGameComponents(slot->registry);
+    slot->behaviours.Register<ShotgunReload>(ShotgunReload::kName);
+    RegisterPresentationBehaviours(slot->behaviours);
     engine::content::ContentError e;
-    if (!slot->library.LoadFolder(contentDir + "/templates", &e)) slot->error = e;
+    // A folder without animation content (a test's) loads templates only.
+    const bool anim = std::filesystem::is_directory(contentDir + "/anim");
+    if ((anim && !slot->animations.LoadFolder(contentDir + "/anim", &e)) ||
+        !slot->library.LoadFolder(contentDir + "/templates", &e))
+      slot->error = e;
   }
   if (slot->error) {
     if (error) *error = *slot->error;
@@ -52,12 +67,26 @@ engine::content::TemplateLibrary* GameTemplates::Load(const std::string& content
   return &slot->library;
 }
 
+namespace {
+// The folder's animation content, once Load succeeded for it.
+Loaded* Folder(const std::string& contentDir) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  auto it = cache.folders.find(contentDir);
+  return it == cache.folders.end() || it->second->error ? nullptr : it->second.get();
+}
+}  // namespace
+
 bool GameTemplates::Install(engine::World& world, const std::string& contentDir, std::string* error) {
   engine::content::ContentError e;
   engine::content::TemplateLibrary* library = Load(contentDir, &e);
   if (!library) {
     if (error) *error = e.ToString();
     return false;
+  }
+  if (Loaded* folder = Folder(contentDir)) {
+    world.Set<engine::anim::AnimationLibrary>(&folder->animations);
+    world.Set<engine::anim::StateBehaviourRegistry>(&folder->behaviours);
   }
   world.Set<engine::content::TemplateLibrary>(library);
   return true;

@@ -102,12 +102,12 @@ TEST(SoldierController, PitchStaysWithinTheLimitAndYawTurnsTheBody) {
 TEST(SoldierController, AimingNarrowsTheFieldOfViewByTheGunsMultiplier) {
   Rig rig("l96");
   rig.Mouse(MouseButton::Right, true);
-  rig.Step(2);
+  rig.Seconds(0.3f);  // the zoom follows the aiming clip's cross-fade
   EXPECT_TRUE(rig.anim->aiming);
   EXPECT_NEAR(rig.ctl->fieldOfView, 60 / rig.anim->gun->GetAimMultiplier(), 1e-4f);
   EXPECT_LT(rig.ctl->fieldOfView, 60);
   rig.Mouse(MouseButton::Right, false);
-  rig.Step(2);
+  rig.Seconds(0.3f);
   EXPECT_FLOAT_EQ(rig.ctl->fieldOfView, 60);
 }
 
@@ -270,6 +270,7 @@ TEST(SoldierController, AShotAndAWeaponChangeReachTheHost) {
   rig.Seconds(0.8f);
   rig.Tap(Key::G);
   EXPECT_TRUE(rig.RunUntil([&] { return server.world->FindComponent<game::Grenade>() != nullptr; }, 1.5f));
+  rig.Seconds(1);  // the throw ends before the weapon may change
 
   rig.Tap(Key::Digit2);
   EXPECT_TRUE(rig.RunUntil([&] { return rig.Server()->currentGunId.get() == "m1911"; }, 1));
