@@ -30,6 +30,14 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string
   return j;
 }
 
+// Fails on fields nobody read; copies the reader's first fault into *error.
+bool Finished(FieldReader& r, ContentError* error) {
+  r.CheckUnread();
+  if (r.ok()) return true;
+  if (error) *error = *r.error();
+  return false;
+}
+
 bool ReadType(FieldReader& r, ParameterType* type) {
   const std::string t = r.String("type");
   if (t == "bool") *type = ParameterType::Bool;
@@ -208,11 +216,7 @@ std::optional<ClipSet> AnimationLoader::ParseClipSet(std::string_view text, cons
     if (!c.ok()) break;
     set.clips.push_back(std::move(clip));
   }
-  r.CheckUnread();
-  if (!r.ok()) {
-    if (error) *error = *r.error();
-    return std::nullopt;
-  }
+  if (!Finished(r, error)) return std::nullopt;
   return set;
 }
 
@@ -224,11 +228,7 @@ std::optional<AnimatorController> AnimationLoader::ParseController(std::string_v
   c.file = file;
   FieldReader r(*j, file, "");
   ControllerReader(c).Read(r);
-  r.CheckUnread();
-  if (!r.ok()) {
-    if (error) *error = *r.error();
-    return std::nullopt;
-  }
+  if (!Finished(r, error)) return std::nullopt;
   return c;
 }
 
@@ -250,11 +250,7 @@ std::optional<AnimatorOverrideSet> AnimationLoader::ParseOverrideSet(std::string
       set.clips[original] = clip;
     }
   }
-  r.CheckUnread();
-  if (!r.ok()) {
-    if (error) *error = *r.error();
-    return std::nullopt;
-  }
+  if (!Finished(r, error)) return std::nullopt;
   return set;
 }
 
