@@ -20,6 +20,8 @@ struct SoundRequest {
   float volume = 1;
   float pitch = 1;
   int priority = 128;
+  // Footsteps: what the soldier stands on ("water", "ground", or "" in the air).
+  std::string surface;
 };
 
 class PresentationSounds {

@@ -205,7 +205,10 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   engine::Routine MuzzleRoutine();
   void PlayShotSound();
   void PlaceImpactMarks();
-  void PlaySound(engine::GameObject* at, SoundKind kind, float volume, float pitch, int priority);
+  void PlaySound(engine::GameObject* at, SoundKind kind, float volume, float pitch, int priority,
+                 std::string surface = "");
+  // What the soldier stands on, for its footsteps.
+  std::string GroundSurface() const;
   void SetShown(const ObjectRef& o, bool shown);
   bool ScopeOverlay() const;
 

@@ -189,7 +189,8 @@ void SoldierAnimator::PlayShotSound() {
   PlaySound(at, SoundKind::Shot, factor * CalculateVolumeDropoff(here, listener), pitch, priority);
 }
 
-void SoldierAnimator::PlaySound(engine::GameObject* at, SoundKind kind, float volume, float pitch, int priority) {
+void SoldierAnimator::PlaySound(engine::GameObject* at, SoundKind kind, float volume, float pitch, int priority,
+                                std::string surface) {
   PresentationSounds* sounds = world().Get<PresentationSounds>();
   if (!sounds || !at) return;
   SoundRequest r;
@@ -198,6 +199,7 @@ void SoldierAnimator::PlaySound(engine::GameObject* at, SoundKind kind, float vo
   r.volume = volume;
   r.pitch = pitch;
   r.priority = priority;
+  r.surface = std::move(surface);
   sounds->Play(*at, r);
 }
 

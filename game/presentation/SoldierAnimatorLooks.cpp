@@ -3,6 +3,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/match/text/TeamColors.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/MinimapIcon.h"
@@ -86,18 +87,30 @@ void SoldierAnimator::UpdateMinimaps() {
   o->transform().SetLocalScale({s, s, 1});
 }
 
+std::string SoldierAnimator::GroundSurface() const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+  if (!physics) return "";
+  static const engine::LayerMask kGround =
+      ~engine::Layers::Mask({"Players", "Ignore Raycast", "DeadBody", "PlayerSensor", "Weapons", "MinimapIcon"});
+  engine::RaycastHit hit;
+  const engine::Vec3 from = transform().position() + engine::Vec3(0, 0.5f, 0);
+  if (!physics->Raycast(from, {0, -1, 0}, 1.0f, &hit, kGround, engine::QueryTriggers::Collide) || !hit.object)
+    return "";
+  return hit.object->layer() == engine::Layers::Index("Water") ? "water" : "ground";
+}
+
 void SoldierAnimator::PlayFootsteps(float volumeModifier) {
   if (isDead) return;
   engine::GameObject* at = footstepSound ? footstepSound.get() : &gameObject();
   if (isPlayer) {
-    PlaySound(at, SoundKind::Footstep, volumeModifier, 1, 10);
+    PlaySound(at, SoundKind::Footstep, volumeModifier, 1, 10, GroundSurface());
     return;
   }
   SoldierAnimator* local = Local(world());
   if (!local) return;
   const float d = engine::math::Distance(transform().position(), local->transform().position());
   if (d >= kFootstepRange) return;
-  PlaySound(at, SoundKind::Footstep, volumeModifier * 20 / (d + 20) * 0.35f, 0.7f, 10);
+  PlaySound(at, SoundKind::Footstep, volumeModifier * 20 / (d + 20) * 0.35f, 0.7f, 10, GroundSurface());
 }
 
 void SoldierAnimator::SetPlayerCameraLayers() {

@@ -24,8 +24,9 @@ void WalkSound::OnStateUpdate(engine::anim::AnimatorStateMachine& animation, int
   if (!soldier) return;
   if (soldier == local && soldier->playerAim && !soldier->playerAim->IsGrounded()) return;
   const bool running = animation.GetBool("Running");
-  walkTimer = running ? kRunInterval : kWalkInterval;
-  soldier->PlayFootsteps(running ? 1.0f : 0.7f);
+  const bool crouched = !running && soldier->squatting;
+  walkTimer = running ? kRunInterval : crouched ? kCrouchInterval : kWalkInterval;
+  soldier->PlayFootsteps((running ? 1.0f : 0.7f) * (crouched ? kCrouchVolume : 1.0f));
 }
 
 }  // namespace game

@@ -146,31 +146,45 @@ TEST_F(Looks, LiveBulletHolesAreCapped) {
 }
 
 TEST_F(Looks, FootstepsFallByGaitWithinHearingOfTheLocalPlayer) {
+  Wall({0, -0.5f, 0}).transform().SetEulerAngles({90, 0, 0});  // a floor
+  engine::GameObject& pond = Wall({5, 0, 0}, "Water");
+  pond.GetComponent<engine::BoxCollider>()->size = {2, 1, 2};
+  pond.GetComponent<engine::BoxCollider>()->isTrigger = true;
   SoldierAnimator& me = Soldier({0, 0, 0}, 0, true);
   SoldierAnimator& near = Soldier({5, 0, 0}, 1);
   SoldierAnimator& far = Soldier({12, 0, 0}, 1);
   struct Case {
-    bool running;
-    int steps;  // in 4.5 s of gait
-  } cases[] = {{false, 10}, {true, 11}};
+    bool running, crouched;
+    int steps;     // in 4.5 s of gait
+    float volume;  // of a step 5 away: 20 / 25 * 0.35 of the gait's own volume
+  } cases[] = {{false, false, 10, 0.7f * 0.8f * 0.35f},
+               {true, false, 11, 0.8f * 0.35f},
+               {false, true, 8, 0.35f * 0.8f * 0.35f}};
   for (const Case& c : cases) {
     for (SoldierAnimator* s : {&me, &near, &far}) {
       s->walkAnimationSpeed = 1;
       s->running = c.running;
+      s->squatting = c.crouched;
     }
     Frames(25);  // into the gait
     sounds.played.clear();
     Frames(225);
-    EXPECT_NEAR(sounds.Count(SoundKind::Footstep, &near.gameObject()), c.steps, 1) << c.running;
+    EXPECT_NEAR(sounds.Count(SoundKind::Footstep, &near.gameObject()), c.steps, 1) << c.running << c.crouched;
     EXPECT_EQ(sounds.Count(SoundKind::Footstep, &far.gameObject()), 0);
     EXPECT_NEAR(sounds.Count(SoundKind::Footstep, &me.gameObject()), c.steps, 1);
-  }
-  // A step 5 away: pitch 0.7, volume 20 / 25 * 0.35 of the running step's 1.
-  for (const auto& [o, r] : sounds.played)
-    if (o->transform().IsChildOf(near.transform())) {
+    for (const auto& [o, r] : sounds.played) {
+      if (!o->transform().IsChildOf(near.transform())) continue;
       EXPECT_NEAR(r.pitch, 0.7f, 1e-5f);
-      EXPECT_NEAR(r.volume, 20.0f / 25 * 0.35f, 1e-3f);
+      EXPECT_NEAR(r.volume, c.volume, 1e-3f) << c.running << c.crouched;
+      EXPECT_EQ(r.surface, "water");
     }
+  }
+  for (const auto& [o, r] : sounds.played) {
+    if (o->transform().IsChildOf(me.transform())) {
+      EXPECT_EQ(r.surface, "ground");
+    }
+  }
+  for (SoldierAnimator* s : {&me, &near, &far}) s->squatting = false;
   // An airborne local player takes no step until it lands.
   aim.grounded = false;
   sounds.played.clear();
