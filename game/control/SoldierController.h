@@ -105,6 +105,10 @@ class SoldierController : public engine::Component, public engine::ContactListen
   void AddHorizontalRecoil(float r) override { extraSideMovement += r; }
   void SetCameraPitch(float degrees) override { cameraX = degrees; }
   bool IsGrounded() const override { return isGrounded; }
+  void Respawned() override {
+    ResetCrosshair();
+    targetWalkAnimationSpeed = 0;
+  }
 
   void OnStart() override;
   void OnUpdate() override;

@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/DeathRagdoll.h"
+#include "game/presentation/PlayerAim.h"
 #include "game/presentation/PlayerHud.h"
 #include "game/vehicles/HMGProp.h"
 #include "game/world/GameController.h"
@@ -340,6 +341,7 @@ engine::Routine SoldierAnimator::RespawnRoutine(engine::Vec3 spawnpoint, std::st
   ChangeWeapon(gunId, attachmentId, skin, true);
   if (isServer || !isPlayer) co_return;
   SetKinematic(false);
+  if (playerAim) playerAim->Respawned();
   UIUpdateAmmoDisplay();
   ResetAmmo(true);
 }

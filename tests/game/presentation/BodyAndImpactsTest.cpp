@@ -41,6 +41,7 @@ struct Grounded : PlayerAim {
   void AddHorizontalRecoil(float d) override { side += d; }
   void SetCameraPitch(float) override {}
   bool IsGrounded() const override { return grounded; }
+  void Respawned() override {}
 };
 
 struct Looks : ::testing::Test {
