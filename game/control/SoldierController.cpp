@@ -206,6 +206,7 @@ void SoldierController::PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mo
   if (animator->squatting) forward *= 0.6f, side *= 0.6f;
   if (paused) forward = side = 0;
   float climb = climbingLadder ? forward : 0;
+  animator->climbing = climbingLadder && !isGrounded;  // shown once off the ground
 
   if (forward > 0 && climb == 0 && runningInput && !Busy(false) && !animator->aiming && !animator->isDead)
     animator->running = true;

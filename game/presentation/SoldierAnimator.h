@@ -53,6 +53,7 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   ObjectRef heldGrenade, heldFlashbang;
   float walkAnimationSpeed = 0;
   bool running = false, aiming = false, squatting = false;
+  bool climbing = false;  // on a ladder (the local player's controller sets it)
   float stomachRotation = 0;
   float shootTimer = 0;
   float currentRecoil = 0;

@@ -43,6 +43,7 @@ void SoldierAnimator::OnUpdate() {
     animator->SetFloat("WalkSpeed", walkAnimationSpeed);
     animator->SetBool("Aiming", aiming);
     animator->SetBool("Squatting", squatting);
+    animator->SetBool("Climbing", climbing && !isDead);
   }
   if (isPlayer) UpdateStomachRotation();
   if (gun) gun->transform().SetLocalRotation(engine::math::AngleAxis(-cameraRecoil, engine::math::kForward));

@@ -179,6 +179,17 @@ clips.append(clip("Weapon_Switch", False, pose_track([
     (0.5, arms((-40, -12, 0), (-45, 30, 0), [0.12, 0.05, 0.3], (45, 0, 0))),
     (1, arms((-72, -12, 0), (-80, 32, 0), FAMILIES["Rifle"]["idle"]))])))
 
+# Ladder: hands over hands and high steps, the gun slung on the back.
+clips.append(clip("Body_Climb", True, {
+    "Body": [(0, {"position": [0, 0.95, 0.05], "rotation": [-4, 0, 0]}), (0.5, {"position": [0, 0.97, 0.05], "rotation": [-4, 0, 0]})],
+    "LeftLeg": [(0, {"position": [-0.11, 0.9, 0], "rotation": [-55, 0, 0]}), (0.5, {"position": [-0.11, 0.9, 0], "rotation": [-10, 0, 0]})],
+    "RightLeg": [(0, {"position": [0.11, 0.9, 0], "rotation": [-10, 0, 0]}), (0.5, {"position": [0.11, 0.9, 0], "rotation": [-55, 0, 0]})],
+}))
+slung = [0.15, 0.1, -0.2]
+clips.append(clip("Arms_Climb", True, pose_track([
+    (0, arms((-165, -8, 0), (-125, 8, 0), slung, (75, 0, 0), (-18, 0, 0))),
+    (0.5, arms((-125, -8, 0), (-165, 8, 0), slung, (75, 0, 0), (-18, 0, 0)))])))
+
 missing = sorted(set(lengths) - {c["name"] for c in clips})
 if missing:
     raise SystemExit("clips without poses: " + ", ".join(missing))

@@ -82,6 +82,11 @@ TEST(SoldierController, ForwardInputClimbsALadder) {
   EXPECT_TRUE(rig.ctl->climbingLadder);
   EXPECT_FALSE(rig.anim->running);  // no running while climbing
   EXPECT_GT(rig.Position().y - startY, 0.75f);
+  // The body and the arms show the climb.
+  const engine::anim::Animator* a = rig.anim->GetAnimator();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->CurrentStateName(a->LayerIndex("Base")), "Climb");
+  EXPECT_EQ(a->CurrentStateName(a->LayerIndex("Actions")), "Climb");
 }
 
 TEST(SoldierController, PitchStaysWithinTheLimitAndYawTurnsTheBody) {
