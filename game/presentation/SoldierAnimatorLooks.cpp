@@ -9,6 +9,7 @@
 #include "game/presentation/MinimapIcon.h"
 #include "game/presentation/PlayerHud.h"
 #include "game/presentation/SoldierAnimator.h"
+#include "game/presentation/SoldierMaterials.h"
 #include "game/world/GameController.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void SoldierAnimator::OnDestroy() {
 }
 
 std::string SoldierAnimator::TeamMaterial(engine::World& world, std::int32_t t) {
+  if (const SoldierMaterials* m = world.Get<SoldierMaterials>()) return m->ForTeam(t).name;
   const GameController* gc = GameController::instance(world);
   if (!gc || gc->teamColors.empty()) return "";
   const auto n = static_cast<std::int32_t>(gc->teamColors.size());

@@ -11,7 +11,9 @@
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/content/ContentFiles.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/presentation/SoldierMaterials.h"
 #include "game/soldier/GameComponents.h"
 #include "game/weapons/ShotgunReload.h"
 
@@ -26,6 +28,7 @@ struct Loaded {
   // the state behaviours their states name.
   engine::anim::AnimationLibrary animations;
   engine::anim::StateBehaviourRegistry behaviours;
+  std::optional<SoldierMaterials> materials;
   std::optional<engine::content::ContentError> error;
 };
 
@@ -39,6 +42,16 @@ struct Cache {
 Cache& TheCache() {
   static Cache* cache = new Cache;
   return *cache;
+}
+
+// The soldiers' materials, when the folder has them.
+bool LoadMaterials(const std::string& contentDir, Loaded& slot, engine::content::ContentError* error) {
+  const std::string file = contentDir + "/" + SoldierMaterials::kFile;
+  if (!std::filesystem::exists(file)) return true;
+  std::string text;
+  if (!engine::content::ContentFiles::ReadText(file, &text, error)) return false;
+  slot.materials = SoldierMaterials::Parse(text, file, error);
+  return slot.materials.has_value();
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ engine::content::TemplateLibrary* GameTemplates::Load(const std::string& content
     // A folder without animation content (a test's) loads templates only.
     const bool anim = std::filesystem::is_directory(contentDir + "/anim");
     if ((anim && !slot->animations.LoadFolder(contentDir + "/anim", &e)) ||
-        !slot->library.LoadFolder(contentDir + "/templates", &e))
+        !LoadMaterials(contentDir, *slot, &e) || !slot->library.LoadFolder(contentDir + "/templates", &e))
       slot->error = e;
   }
   if (slot->error) {
@@ -87,6 +100,7 @@ bool GameTemplates::Install(engine::World& world, const std::string& contentDir,
   if (Loaded* folder = Folder(contentDir)) {
     world.Set<engine::anim::AnimationLibrary>(&folder->animations);
     world.Set<engine::anim::StateBehaviourRegistry>(&folder->behaviours);
+    if (folder->materials) world.Set<SoldierMaterials>(&*folder->materials);
   }
   world.Set<engine::content::TemplateLibrary>(library);
   return true;

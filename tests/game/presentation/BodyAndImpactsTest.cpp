@@ -14,6 +14,7 @@
 #include "game/presentation/PlayerAim.h"
 #include "game/presentation/PresentationSounds.h"
 #include "game/presentation/SoldierAnimator.h"
+#include "game/presentation/SoldierMaterials.h"
 #include "game/soldier/GameTemplates.h"
 #include "game/world/GameController.h"
 #include "game/world/SceneCatalog.h"
@@ -272,4 +273,25 @@ TEST_F(Looks, LeaningRightTwiceStandsUpAndTheOtherSideSwitches) {
   me.Lean(false);
   Frames(30);
   EXPECT_FLOAT_EQ(me.leanDegrees, 0);
+}
+
+TEST(SoldierMaterials, TeamsCycleThroughTheListAndFaultsNameTheField) {
+  engine::content::ContentError error;
+  auto m = SoldierMaterials::Parse(
+      R"({"teamMaterials": [{"name": "a", "colour": "#FF0000"}, {"name": "b", "colour": "#00FF80"},
+                            {"name": "c", "colour": "#0000FF"}],
+          "juggernaut": {"name": "j", "colour": "#101010"}})",
+      "materials.json", &error);
+  ASSERT_TRUE(m) << error.ToString();
+  for (const auto& [team, name] : std::vector<std::pair<int, std::string>>{{0, "a"}, {4, "b"}, {101, "c"}, {-1, "c"}})
+    EXPECT_EQ(m->ForTeam(team).name, name) << team;
+  EXPECT_NEAR(m->Find("b")->colour.z, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(m->Find("j"), &m->juggernaut);
+  EXPECT_FALSE(SoldierMaterials::Parse(R"({"teamMaterials": [{"name": "a", "colour": "red"}], "juggernaut": {"name": "j", "colour": "#101010"}})",
+                                       "materials.json", &error));
+  EXPECT_EQ(error.object, "a");
+  EXPECT_EQ(error.field, "colour");
+  EXPECT_FALSE(SoldierMaterials::Parse(R"({"teamMaterials": [], "juggernaut": {"name": "j", "colour": "#101010"}})",
+                                       "materials.json", &error));
+  EXPECT_EQ(error.field, "teamMaterials");
 }
