@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/BenchMain.h"
 #include "engine/anim/AnimationLibrary.h"
@@ -77,6 +79,43 @@ void SoldierAnimators(benchmark::State& state) {
   }
 }
 BENCHMARK(SoldierAnimators)->Name("anim.frame_64_soldiers_us")->Unit(benchmark::kMicrosecond);
+
+// A frame of 40 animators posing the soldier model's parts from their clips,
+// across walks, runs, aims and the cross-fades between them.
+void SoldierPoses(benchmark::State& state) {
+  engine::anim::AnimationLibrary anims;
+  engine::content::ContentError error;
+  if (!anims.LoadFolder(ContentDir() + "/anim", &error)) state.SkipWithError(error.ToString().c_str());
+  engine::World world;
+  world.Set<engine::anim::AnimationLibrary>(&anims);
+  std::vector<engine::anim::Animator*> animators;
+  for (int i = 0; i < 40; ++i) {
+    engine::GameObject& model = world.CreateObject("Model");
+    engine::GameObject& rig = world.CreateObject("Soldier", &model);
+    engine::GameObject& body = world.CreateObject("Body", &rig);
+    for (const char* part : {"Head", "LeftArm", "RightArm", "GunHold"}) world.CreateObject(part, &body);
+    for (const char* part : {"LeftLeg", "RightLeg"}) world.CreateObject(part, &rig);
+    engine::World::CreationScope scope(world);
+    auto& a = model.AddComponent<engine::anim::Animator>();
+    a.controllerName = "Soldier";
+    a.rig = "Soldier";
+    animators.push_back(&a);
+  }
+  world.Step(1.0f / 60);
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (size_t i = 0; i < animators.size(); ++i) {
+      const int phase = frame + static_cast<int>(i) * 7;
+      animators[i]->SetFloat("WalkSpeed", (phase / 40) % 3 ? 1.0f : 0.0f);
+      animators[i]->SetBool("Running", (phase / 90) % 2 == 1);
+      animators[i]->SetBool("Aiming", (phase / 55) % 2 == 1);
+    }
+    world.Step(1.0f / 60);
+  }
+  if (animators[0]->boundTransforms() != 7) state.SkipWithError("the rig was not bound");
+}
+BENCHMARK(SoldierPoses)->Name("anim.pose_40_soldiers_us")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

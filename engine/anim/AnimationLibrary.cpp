@@ -39,6 +39,25 @@ bool AnimationLibrary::AddOverrideSet(AnimatorOverrideSet set, const std::string
   return true;
 }
 
+bool AnimationLibrary::AddClipSet(ClipSet set, ContentError* error) {
+  for (const AnimationClip& c : set.clips)
+    if (clips_.count(c.name)) {
+      if (error) *error = ContentError{set.file, c.name, "name", "another clip file has a clip named '" + c.name + "'"};
+      return false;
+    }
+  for (AnimationClip& c : set.clips) {
+    for (const ClipTrack& t : c.tracks) posed_.insert(t.transform);
+    std::string name = c.name;
+    clips_.emplace(std::move(name), std::move(c));
+  }
+  return true;
+}
+
+const AnimationClip* AnimationLibrary::Clip(std::string_view name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : &it->second;
+}
+
 bool AnimationLibrary::LoadFolder(const std::string& dir, ContentError* error) {
   std::vector<std::string> files;
   if (!content::ContentFiles::ListJson(dir, true, "animation folder", &files, error)) return false;
@@ -49,6 +68,11 @@ bool AnimationLibrary::LoadFolder(const std::string& dir, ContentError* error) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_object() && j.contains("clips")) {
       sets.emplace_back(f, std::move(text));
+      continue;
+    }
+    if (j.is_object() && j.contains("animations")) {
+      auto clips = AnimationLoader::ParseClipSet(text, f, error);
+      if (!clips || !AddClipSet(std::move(*clips), error)) return false;
       continue;
     }
     auto c = AnimationLoader::ParseController(text, f, error);

@@ -30,6 +30,14 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string
   return j;
 }
 
+// Fails on fields nobody read; copies the reader's first fault into *error.
+bool Finished(FieldReader& r, ContentError* error) {
+  r.CheckUnread();
+  if (r.ok()) return true;
+  if (error) *error = *r.error();
+  return false;
+}
+
 bool ReadType(FieldReader& r, ParameterType* type) {
   const std::string t = r.String("type");
   if (t == "bool") *type = ParameterType::Bool;
@@ -154,7 +162,63 @@ class ControllerReader {
   LayerDef* layers_ = nullptr;
 };
 
+// Key positions lie within 100 m of the transform's parent.
+constexpr float kMaxOffset = 100;
+constexpr float kMaxAngle = 3600;
+
+void ReadClip(FieldReader& r, AnimationClip& clip) {
+  clip.name = r.String("name");
+  clip.length = r.Float("length", kMinLength, kMaxLength);
+  clip.loop = r.Bool("loop", true);
+  auto tracks = r.Objects("tracks");
+  if (r.ok() && tracks.empty()) r.Fail("tracks", "a clip needs at least one track");
+  for (FieldReader& t : tracks) {
+    ClipTrack track;
+    track.transform = t.String("name");
+    if (t.ok() && clip.Track(track.transform)) t.Fail("name", "another track of this clip poses this transform");
+    auto keys = t.Objects("keys");
+    if (t.ok() && keys.empty()) t.Fail("keys", "a track needs at least one key");
+    float last = -1;
+    for (FieldReader& k : keys) {
+      const float time = k.Float("time", 0.0f, kMaxLength);
+      if (!k.ok()) break;
+      if (time > clip.length) k.Fail("time", "lies beyond the clip's length");
+      else if (time <= last) k.Fail("time", "key times must rise");
+      last = time;
+      const bool pos = k.Has("position"), rot = k.Has("rotation");
+      if (k.ok() && !pos && !rot) k.Fail("position", "a key needs a position or a rotation");
+      if (pos) track.positions.push_back({time, k.Vector3("position", -kMaxOffset, kMaxOffset)});
+      if (rot) track.rotations.push_back({time, math::Euler(k.Vector3("rotation", -kMaxAngle, kMaxAngle))});
+      if (!k.ok()) break;
+    }
+    clip.tracks.push_back(std::move(track));
+    if (!t.ok()) return;
+  }
+}
+
 }  // namespace
+
+std::optional<ClipSet> AnimationLoader::ParseClipSet(std::string_view text, const std::string& file,
+                                                     ContentError* error) {
+  auto j = ParseJson(text, file, error);
+  if (!j) return std::nullopt;
+  ClipSet set;
+  set.file = file;
+  FieldReader r(*j, file, "");
+  set.name = r.String("name");
+  auto clips = r.Objects("animations");
+  if (r.ok() && clips.empty()) r.Fail("animations", "a clip file needs at least one clip");
+  for (FieldReader& c : clips) {
+    AnimationClip clip;
+    ReadClip(c, clip);
+    for (const AnimationClip& other : set.clips)
+      if (c.ok() && other.name == clip.name) c.Fail("name", "another clip of this file has this name");
+    if (!c.ok()) break;
+    set.clips.push_back(std::move(clip));
+  }
+  if (!Finished(r, error)) return std::nullopt;
+  return set;
+}
 
 std::optional<AnimatorController> AnimationLoader::ParseController(std::string_view text, const std::string& file,
                                                                    ContentError* error) {
@@ -164,11 +228,7 @@ std::optional<AnimatorController> AnimationLoader::ParseController(std::string_v
   c.file = file;
   FieldReader r(*j, file, "");
   ControllerReader(c).Read(r);
-  r.CheckUnread();
-  if (!r.ok()) {
-    if (error) *error = *r.error();
-    return std::nullopt;
-  }
+  if (!Finished(r, error)) return std::nullopt;
   return c;
 }
 
@@ -190,11 +250,7 @@ std::optional<AnimatorOverrideSet> AnimationLoader::ParseOverrideSet(std::string
       set.clips[original] = clip;
     }
   }
-  r.CheckUnread();
-  if (!r.ok()) {
-    if (error) *error = *r.error();
-    return std::nullopt;
-  }
+  if (!Finished(r, error)) return std::nullopt;
   return set;
 }
 

@@ -17,10 +17,19 @@
 //
 // Override set:
 //   {"name": "pistol", "controller": "Soldier", "clips": {"Rifle_Idle": {"clip": "Pistol_Idle", "length": 2}}}
+//
+// Clip set (keyframed poses; times in seconds, rotations as Euler degrees):
+//   {"name": "SoldierClips",
+//    "animations": [{"name": "Body_Walk", "length": 1, "loop": true,
+//                    "tracks": [{"name": "LeftLeg", "keys": [{"time": 0, "rotation": [25, 0, 0]},
+//                                                           {"time": 0.5, "position": [0, 0.9, 0], "rotation": [-25, 0, 0]}]}]}]}
+// Each key sets a position, a rotation or both; key times rise strictly and
+// lie within the clip's length.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/content/ContentError.h"
 
@@ -32,6 +41,8 @@ class AnimationLoader {
                                                            content::ContentError* error);
   static std::optional<AnimatorOverrideSet> ParseOverrideSet(std::string_view json, const std::string& file,
                                                              content::ContentError* error);
+  static std::optional<ClipSet> ParseClipSet(std::string_view json, const std::string& file,
+                                             content::ContentError* error);
 };
 
 }  // namespace engine::anim

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorStateMachine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -22,6 +23,7 @@ void AnimatorStateMachine::SetController(const AnimatorController* controller, c
   layers_.clear();
   values_.clear();
   pendingPlays_.clear();
+  madeBehaviours_.clear();
   if (!controller_) return;
   for (const ParameterDef& p : controller_->parameters) values_.push_back(p.defaultValue);
   layers_.resize(controller_->layers.size());
@@ -34,6 +36,7 @@ void AnimatorStateMachine::SetController(const AnimatorController* controller, c
         auto b = behaviours ? behaviours->Make(name) : nullptr;
         if (b) {
           l.behaviours[si].push_back(std::move(b));
+          if (!HasBehaviour(name)) madeBehaviours_.push_back(name);
         } else if (behaviours) {
           Log::Warning("Animator: no state behaviour named '" + name + "'");
         }
@@ -52,6 +55,12 @@ bool AnimatorStateMachine::AddBehaviour(std::string_view layer, std::string_view
   return true;
 }
 
+bool AnimatorStateMachine::HasBehaviour(std::string_view name) const {
+  for (const std::string& n : madeBehaviours_)
+    if (n == name) return true;
+  return false;
+}
+
 const StateDef* AnimatorStateMachine::State(int layer, int state) const {
   if (!controller_ || layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return nullptr;
   const auto& states = controller_->layers[static_cast<size_t>(layer)].states;
@@ -65,11 +74,38 @@ const ClipOverride* AnimatorStateMachine::Override(const StateDef& s) const {
   return it == overrides_->clips.end() ? nullptr : &it->second;
 }
 
-std::string AnimatorStateMachine::ClipName(int layer, int state) const {
+const std::string* AnimatorStateMachine::ClipRef(int layer, int state) const {
   const StateDef* s = State(layer, state);
-  if (!s) return "";
+  if (!s) return nullptr;
   const ClipOverride* o = Override(*s);
-  return o ? o->clip : s->clip;
+  return o ? &o->clip : &s->clip;
+}
+
+std::string AnimatorStateMachine::ClipName(int layer, int state) const {
+  const std::string* c = ClipRef(layer, state);
+  return c ? *c : "";
+}
+
+float AnimatorStateMachine::PlayedTime(int layer, int state, float normalized) const {
+  const StateDef* s = State(layer, state);
+  if (s && s->loop) {
+    const float f = normalized - std::floor(normalized);
+    return f < 0 ? f + 1 : f;
+  }
+  return std::clamp(normalized, 0.0f, 1.0f);
+}
+
+bool AnimatorStateMachine::Playback(int layer, LayerPlayback* out) const {
+  if (layer < 0 || layer >= static_cast<int>(layers_.size()) || !out) return false;
+  const Layer& l = layers_[static_cast<size_t>(layer)];
+  out->clip = ClipRef(layer, l.current);
+  if (!out->clip) return false;
+  out->time = PlayedTime(layer, l.current, l.time);
+  out->nextClip = l.next >= 0 ? ClipRef(layer, l.next) : nullptr;
+  out->nextTime = l.next >= 0 ? PlayedTime(layer, l.next, l.nextTime) : 0;
+  out->blend = TransitionNormalizedTime(layer);
+  out->weight = controller_->layers[static_cast<size_t>(layer)].weight;
+  return true;
 }
 
 float AnimatorStateMachine::Rate(int layer, int state) const {

@@ -41,6 +41,8 @@ class AnimatorStateMachine {
   const AnimatorOverrideSet* overrideSet() const { return overrides_; }
   // Attaches a behaviour to a state in code. False when there is no such state.
   bool AddBehaviour(std::string_view layer, std::string_view state, std::unique_ptr<StateBehaviour> behaviour);
+  // Whether a behaviour the content names was made for some state.
+  bool HasBehaviour(std::string_view name) const;
 
   void Update(float dt);
   // Switches the layer (-1: the first layer that has the state) to the state
@@ -69,6 +71,21 @@ class AnimatorStateMachine {
   // Time in the current state in loops of its clip (1 = one clip length).
   float CurrentStateNormalizedTime(int layer) const;
 
+  // What a layer plays, for posing: the current state's clip at its
+  // normalised time (wrapped for looping states, held at 1 otherwise) and,
+  // during a transition, the next state's clip, time and the blend 0..1
+  // towards it. False when the layer does not exist or plays nothing.
+  struct LayerPlayback {
+    const std::string* clip = nullptr;
+    float time = 0;
+    const std::string* nextClip = nullptr;
+    float nextTime = 0;
+    float blend = 0;
+    float weight = 1;
+  };
+  bool Playback(int layer, LayerPlayback* out) const;
+  int layerCount() const { return static_cast<int>(layers_.size()); }
+
   // The object this machine animates (set by the Animator component).
   GameObject* animatedObject() const { return animated_; }
   void SetAnimatedObject(GameObject* o) { animated_ = o; }
@@ -93,6 +110,8 @@ class AnimatorStateMachine {
   const StateDef* State(int layer, int state) const;
   const ClipOverride* Override(const StateDef& s) const;
   std::string ClipName(int layer, int state) const;
+  const std::string* ClipRef(int layer, int state) const;
+  float PlayedTime(int layer, int state, float normalized) const;
   float Rate(int layer, int state) const;  // normalised time per second
   bool Holds(const TransitionDef& t, const Layer& l, int layer) const;
   void Start(int layerIndex, const TransitionDef& t);
@@ -107,6 +126,7 @@ class AnimatorStateMachine {
   std::vector<float> values_;
   std::vector<Layer> layers_;
   std::vector<PendingPlay> pendingPlays_;
+  std::vector<std::string> madeBehaviours_;
   bool updating_ = false;
   GameObject* animated_ = nullptr;
 };

@@ -1,6 +1,7 @@
-// The animation controller and override-set readers on arbitrary text: each
-// either loads or fails with an error naming the file, and a controller that
-// loads runs a few frames with its parameters set.
+// The animation controller, override-set and clip readers on arbitrary text:
+// each either loads or fails with an error naming the file, a controller that
+// loads runs a few frames with its parameters set, and a clip set that loads
+// is sampled across and beyond each clip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using engine::anim::AnimationLoader;
   engine::content::ContentError error;
   if (!AnimationLoader::ParseOverrideSet(text, "fuzz.json", &error) && error.message.empty()) std::abort();
+  if (auto clips = AnimationLoader::ParseClipSet(text, "fuzz.json", &error)) {
+    for (const auto& clip : clips->clips)
+      for (const auto& track : clip.tracks)
+        for (float t = -0.5f; t <= 1.5f; t += 0.25f) (void)clip.Sample(track, t * clip.length);
+  } else if (error.file != "fuzz.json" || error.message.empty()) {
+    std::abort();
+  }
   auto controller = AnimationLoader::ParseController(text, "fuzz.json", &error);
   if (!controller) {
     if (error.file != "fuzz.json" || error.message.empty()) std::abort();

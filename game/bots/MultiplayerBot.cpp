@@ -318,7 +318,7 @@ void MultiplayerBot::ClientRespawnBot(engine::Vec3 spawnpoint) {
 
 void MultiplayerBot::ClientSetAsJuggernaut() {
   isJuggernaut = true;
-  if (animator) animator->isJuggernaut = true;
+  if (animator) animator->SetJuggernaut();
 }
 
 void MultiplayerBot::ClientShootBullet() {

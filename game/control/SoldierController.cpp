@@ -106,6 +106,7 @@ bool SoldierController::IsAimingClip(const std::string& name) {
 void SoldierController::OnStart() {
   physicsBody = gameObject().GetComponent<engine::RigidBody>();
   animator = gameObject().GetComponent<SoldierAnimator>();
+  if (animator) animator->playerAim = this;
   if (!multiplayerControl) multiplayerControl = gameObject().GetComponent<MultiplayerPlayer>();
   if (!inputs) inputs = PlayerInput::instance(world());
   if (inputs) isMobile = inputs->input().device().handheld;
@@ -206,6 +207,7 @@ void SoldierController::PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mo
   if (animator->squatting) forward *= 0.6f, side *= 0.6f;
   if (paused) forward = side = 0;
   float climb = climbingLadder ? forward : 0;
+  animator->climbing = climbingLadder && !isGrounded;  // shown once off the ground
 
   if (forward > 0 && climb == 0 && runningInput && !Busy(false) && !animator->aiming && !animator->isDead)
     animator->running = true;
@@ -262,6 +264,8 @@ void SoldierController::Look(engine::Vec2 mouseDelta, float dt) {
   if (HoldsHMG()) {
     engine::Log::NotAvailable(world(), "Mounted gun aiming");
   } else {
+    // Moving the view vertically makes the kick beyond 1.5 degrees part of the aim.
+    if (mouseDelta.y != 0) animator->NormalizeRecoil();
     cameraX = std::clamp(cameraX + pitchStep * rotateSpeed, -cameraXBound, cameraXBound);
     animator->stomachRotation = cameraX;
     // The head camera holder carries the pitch the network sends and the

@@ -12,6 +12,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/ContactListener.h"
+#include "game/presentation/PlayerAim.h"
 
 namespace engine {
 class RigidBody;
@@ -26,7 +27,7 @@ class PlayerInput;
 class SoldierAnimator;
 class TankController;
 
-class SoldierController : public engine::Component, public engine::ContactListener {
+class SoldierController : public engine::Component, public engine::ContactListener, public PlayerAim {
  public:
   // Content-set movement (content/control/SoldierController.json).
   struct Tuning {
@@ -100,7 +101,14 @@ class SoldierController : public engine::Component, public engine::ContactListen
   bool GetBurstingFire() const { return burstingFire; }
   void StartMultiplayer(MultiplayerPlayer* player) { multiplayerControl = player; }
   void ResetTargetWalkAnimationSpeed(float speed) { targetWalkAnimationSpeed = speed; }
-  void AddHorizontalRecoil(float r) { extraSideMovement += r; }
+  // PlayerAim: what the presentation's recoil and footsteps ask of the controller.
+  void AddHorizontalRecoil(float r) override { extraSideMovement += r; }
+  void SetCameraPitch(float degrees) override { cameraX = degrees; }
+  bool IsGrounded() const override { return isGrounded; }
+  void Respawned() override {
+    ResetCrosshair();
+    targetWalkAnimationSpeed = 0;
+  }
 
   void OnStart() override;
   void OnUpdate() override;

@@ -125,11 +125,11 @@ void SoldierController::ToggleAim() {
 }
 
 void SoldierController::LeanLeft() {
-  if (!InTank()) engine::Log::NotAvailable(world(), "Leaning");
+  if (!InTank() && animator) animator->Lean(false);
 }
 
 void SoldierController::LeanRight() {
-  if (!InTank()) engine::Log::NotAvailable(world(), "Leaning");
+  if (!InTank() && animator) animator->Lean(true);
 }
 
 void SoldierController::TryKnifing() {

@@ -40,6 +40,8 @@ class PlayerHud {
   virtual engine::GameObject* AddMinimapMark(const engine::Vec3& /*position*/) { return nullptr; }
   // The local player spawned: the loading screen, if showing, goes.
   virtual void HideLoadingScreen() = 0;
+  // The minimap is shown full-screen (icons scale with it).
+  virtual bool IsBigMap() const { return false; }
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/presentation/DeathRagdoll.h"
+#include "game/presentation/PlayerAim.h"
 #include "game/presentation/PlayerHud.h"
 #include "game/vehicles/HMGProp.h"
 #include "game/world/GameController.h"
@@ -31,6 +33,7 @@ void SoldierAnimator::OnStart() {
   walkAnimationSpeed = 0;
   if (minimapIcon) originalMinimapScale = minimapIcon->transform().localScale().x;
   primaryGun.instantiatedGun = gun;
+  if (cameraHold) cameraHoldRest_ = cameraHold->transform().localPosition();
 }
 
 bool SoldierAnimator::AnimationInProgress(bool ignoreReloading, bool ignoreMelee, bool ignoreChangeWeapon,
@@ -295,8 +298,20 @@ void SoldierAnimator::Die() {
   squatting = reloading = boltReloading = running = aiming = false;
   isDead = true;
   if (deathDummyTemplate) {
-    if (engine::GameObject* dummy = deathDummyTemplate.Instantiate(world()))
+    engine::World::CreationScope scope(world());
+    if (engine::GameObject* dummy = deathDummyTemplate.Instantiate(world())) {
       dummy->transform().SetPositionAndRotation(transform().position(), transform().rotation());
+      if (auto* body = dummy->GetComponent<DeathRagdoll>()) {
+        body->origin = this;
+        if (body->stomach) body->stomach->transform().Rotate({stomachRotation, 0, 0}, false);
+        body->team = team;
+        const bool juggernaut = juggernautHelmet && juggernautHelmet->activeSelf();
+        if (body->juggernautHelmet) body->juggernautHelmet->SetActive(juggernaut);
+        if (body->helmetMesh) body->helmetMesh->SetActive(!normalHelmetMesh || normalHelmetMesh->activeSelf());
+        if (juggernaut) body->UpdateJuggernautMaterial(juggernautMaterial);
+        if (!isPlayer && body->cameraHold) body->cameraHold->SetActive(false);
+      }
+    }
   }
   if (isPlayer) SetKinematic(true);
   if (engine::GameObject* model = animatedModel.get())
@@ -326,18 +341,9 @@ engine::Routine SoldierAnimator::RespawnRoutine(engine::Vec3 spawnpoint, std::st
   ChangeWeapon(gunId, attachmentId, skin, true);
   if (isServer || !isPlayer) co_return;
   SetKinematic(false);
+  if (playerAim) playerAim->Respawned();
   UIUpdateAmmoDisplay();
   ResetAmmo(true);
-}
-
-void SoldierAnimator::SetTeam(std::int32_t newTeam) {
-  team = newTeam;
-  if (isPlayer)
-    if (MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world())) prefs->SetInt("lastTeam", newTeam);
-}
-
-void SoldierAnimator::UpdateTeam(bool setMinimap) {
-  if (setMinimap && minimapIcon) minimapIcon->SetActive(true);
 }
 
 // A mark where the soldier's minimap icon stands; the previous one goes
@@ -354,11 +360,6 @@ void SoldierAnimator::AddMinimapIcon() {
 
 void SoldierAnimator::SetBodyVisible(bool visible) {
   if (soldierMesh) soldierMesh->SetActive(visible);
-}
-
-void SoldierAnimator::SetPlayerCameraLayers() {
-  // First-person render layers are the renderer's concern; nothing to do
-  // on a machine that draws nothing.
 }
 
 }  // namespace game

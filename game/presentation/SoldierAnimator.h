@@ -17,11 +17,13 @@
 #include "engine/core/Routine.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunHolder.h"
+#include "game/presentation/PresentationSounds.h"
 #include "game/weapons/GunInfo.h"
 
 namespace game {
 
 class HMGProp;
+class PlayerAim;
 
 class SoldierAnimator : public engine::Component, public GunHolder {
  public:
@@ -51,6 +53,7 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   ObjectRef heldGrenade, heldFlashbang;
   float walkAnimationSpeed = 0;
   bool running = false, aiming = false, squatting = false;
+  bool climbing = false;  // on a ladder (the local player's controller sets it)
   float stomachRotation = 0;
   float shootTimer = 0;
   float currentRecoil = 0;
@@ -77,6 +80,11 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   // The object whose children make up the visible body (hidden at death and
   // while seated in a vehicle).
   ObjectRef animatedModel;
+  // The local player's controller (set by it); nullptr for everyone else.
+  PlayerAim* playerAim = nullptr;
+  // The look the view applies: the material of body slots 1 to 3 and of the
+  // helmet (team materials by name, or the juggernaut's).
+  std::string bodyMaterial, helmetMaterial;
 
   static constexpr float kSlotChangeDelay = 0.3f;
   static constexpr float kRunningChangeDelay = 0.6f;
@@ -86,9 +94,23 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   // A shell-by-shell reload moves one cartridge this often.
   static constexpr float kShellLoadTime = 0.78f;
 
+  // Recoil decay and limits, lean, the fall-off of other soldiers' sounds.
+  static constexpr float kPitchLimit = 45;
+  static constexpr float kLeanLimit = 30;
+  static constexpr float kLeanSpeed = 120;
+  static constexpr float kKickTime = 0.05f;
+  static constexpr float kMuzzleTime = 0.05f;
+  static constexpr float kShotRange = 200;
+  static constexpr float kFootstepRange = 10;
+
   void OnStart() override;
-  // The local player's shot timer runs down.
+  // Minimap colouring, shot timer, recoil decay, lean and the animation
+  // parameters, every frame.
   void OnUpdate() override;
+  void OnDestroy() override;
+
+  // The local player's soldier of a world, or nullptr (a dedicated server).
+  static SoldierAnimator* Local(engine::World& world);
 
   bool AnimationInProgress(bool ignoreReloading, bool ignoreMelee, bool ignoreChangeWeapon,
                            bool ignoreGrenading) const;
@@ -126,6 +148,22 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   void ShootBullet(bool isLocalBot);
   void Reload(bool soundOn, bool boltReload);
   void SetPlayerCameraLayers();
+  void Lean(bool isRight);
+  void StopLean() { leanDir = 0; }
+  void UpdateStomachRotation();
+  void NormalizeRecoil();
+  void AddRecoil(float recoil, float cameraKick, float zRecoil, bool clearRecoil);
+  void DisplayMuzzle();
+  // Pitch and volume factors of a sound by the x-y distance between the two.
+  static float CalculatePitchDropoff(const engine::Vec3& self, const engine::Vec3& source);
+  static float CalculateVolumeDropoff(const engine::Vec3& self, const engine::Vec3& source);
+  void PlayFootsteps(float volumeModifier);
+  void SetJuggernaut();
+  void UpdateJuggernautMaterial(const std::string& material);
+  void UpdateMinimaps();
+  std::string GetTeamMaterial(std::int32_t t) const { return TeamMaterial(world(), t); }
+  // The registry's team material of a team number (team mod the list length).
+  static std::string TeamMaterial(engine::World& world, std::int32_t team);
 
   engine::anim::Animator* GetAnimator() const { return animator; }
   bool GetChangingWeapon() const { return changingWeapon; }
@@ -162,6 +200,20 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   void Play(std::string_view state);
   void ShowAmmo(bool isHMG);
   void SetKinematic(bool kinematic);
+  engine::Routine MeleeTimeout();
+  engine::Routine GrenadeTimeout(bool isFlashbang);
+  engine::Routine RecoilRoutine(float recoil, float cameraKick, float zRecoil, bool clearRecoil);
+  engine::Routine MuzzleRoutine();
+  void PlayShotSound();
+  void PlaceImpactMarks();
+  void PlaySound(engine::GameObject* at, SoundKind kind, float volume, float pitch, int priority,
+                 std::string surface = "");
+  // What the soldier stands on, for its footsteps.
+  std::string GroundSurface() const;
+  void SetShown(const ObjectRef& o, bool shown);
+  bool ScopeOverlay() const;
+
+  engine::Vec3 cameraHoldRest_{0};
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/net/NetComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/soldier/SoldierComponents.h"
 #include "game/weapons/WeaponComponents.h"
 
@@ -15,6 +16,7 @@ void RegisterGameComponents(engine::content::ComponentRegistry& registry) {
   engine::anim::Animator::Register(registry);
   RegisterWeaponComponents(registry);
   RegisterSoldierComponents(registry);
+  RegisterPresentationComponents(registry);
 }
 
 }  // namespace game

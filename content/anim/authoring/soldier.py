@@ -7,7 +7,7 @@ P = lambda n, t, **k: dict(name=n, type=t, **k)
 params = [P("Running", "bool"), P("Aiming", "bool"), P("Squatting", "bool"), P("ChangingWeapon", "bool"),
           P("Reloading", "bool"), P("BoltReloading", "bool"), P("isShotgun", "bool"), P("Meleeing", "bool"),
           P("Grenading", "bool"), P("isRedDot", "bool"), P("isACOG", "bool"), P("WalkSpeed", "float"),
-          P("ShotgunReloadBullets", "int"), P("Shoot", "trigger")]
+          P("ShotgunReloadBullets", "int"), P("Shoot", "trigger"), P("Climbing", "bool")]
 def c(p, mode, th=None):
     d = {"parameter": p, "mode": mode}
     if th is not None: d["threshold"] = th
@@ -21,7 +21,8 @@ def s(name, clip, length, loop=True, trans=(), **k):
     d.update(k); d["transitions"] = list(trans); return d
 
 moving = c("WalkSpeed", "greater", 0.1); still = c("WalkSpeed", "less", 0.1)
-base = {"name": "Base", "defaultState": "Stand", "states": [
+climb = [t("Climb", [c("Climbing", "if")], 0.15)]
+base = {"name": "Base", "defaultState": "Stand", "anyState": climb, "states": [
     s("Stand", "Body_Stand", 2.0, trans=[t("Squat", [c("Squatting", "if")]), t("Run", [c("Running", "if"), moving]), t("Walk", [moving])]),
     s("Walk", "Body_Walk", 1.0, speedParameter="WalkSpeed", behaviours=["WalkSound"],
       trans=[t("Squat", [c("Squatting", "if")]), t("Run", [c("Running", "if")]), t("Stand", [still])]),
@@ -30,6 +31,8 @@ base = {"name": "Base", "defaultState": "Stand", "states": [
     s("Squat", "Body_Squat", 2.0, trans=[t("Stand", [c("Squatting", "ifNot")]), t("SquatWalk", [moving])]),
     s("SquatWalk", "Body_SquatWalk", 1.2, speedParameter="WalkSpeed", behaviours=["WalkSound"],
       trans=[t("Squat", [still]), t("Walk", [c("Squatting", "ifNot")])]),
+    # On a ladder: hands over hands, the gun slung.
+    s("Climb", "Body_Climb", 1.0, trans=[t("Stand", [c("Climbing", "ifNot")])]),
 ]}
 notAction = []
 aimPlain = [c("Aiming", "if"), c("isRedDot", "ifNot"), c("isACOG", "ifNot")]
@@ -39,6 +42,7 @@ actions = {"name": "Actions", "defaultState": "Idle",
         t("Grenade", [c("Grenading", "if")], 0.1),
         t("Melee", [c("Meleeing", "if")], 0.05),
         t("BoltReload", [c("BoltReloading", "if")], 0.1),
+        t("Climb", [c("Climbing", "if")], 0.15),
     ],
     "states": [
     s("Idle", "Rifle_Idle", 2.0, trans=[t("Run", [c("Running", "if")]), t("AimACOG", [c("Aiming", "if"), c("isACOG", "if")]),
@@ -62,6 +66,7 @@ actions = {"name": "Actions", "defaultState": "Idle",
     s("Melee", "Knife_Melee", 0.6, loop=False, trans=[t("Idle", [c("Meleeing", "ifNot")], 0.1)]),
     s("Grenade", "Grenade_Throw", 1.2, loop=False, trans=[t("Idle", [c("Grenading", "ifNot")], 0.1)]),
     s("ChangeWeapon", "Weapon_Switch", 0.3, loop=False, trans=[t("Idle", [c("ChangingWeapon", "ifNot")], 0.1)]),
+    s("Climb", "Arms_Climb", 1.0, trans=[t("Idle", [c("Climbing", "ifNot")], 0.15)]),
 ]}
 # Reloads start from the resting, running and aiming states only, so a
 # running reload is never restarted by its own condition.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
@@ -76,6 +77,23 @@ TEST(SoldierController, DefinesWhatThePresentationDrives) {
       }
     }
   }
+}
+
+TEST(SoldierController, EveryPlayedClipHasPosesOfTheSoldierModelsParts) {
+  const AnimatorController* c = Library().Controller("Soldier");
+  ASSERT_NE(c, nullptr);
+  // The soldier model's part names (engine/render/SoldierModel).
+  const std::set<std::string> parts{"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg", "GunHold"};
+  auto check = [&](const std::string& name, float length, const std::string& where) {
+    const AnimationClip* clip = Library().Clip(name);
+    ASSERT_NE(clip, nullptr) << where << " plays " << name << ", which has no poses";
+    EXPECT_FLOAT_EQ(clip->length, length) << name;
+    for (const ClipTrack& t : clip->tracks) EXPECT_TRUE(parts.count(t.transform)) << name << " poses " << t.transform;
+  };
+  for (const LayerDef& l : c->layers)
+    for (const StateDef& s : l.states) check(s.clip, s.length, s.name);
+  for (const std::string& n : Library().OverrideSetNames())
+    for (const auto& [original, o] : Library().OverrideSet(n)->clips) check(o.clip, o.length, n);
 }
 
 // Loads one shell each time the loop state is left, as the game's shell-by-shell reload does.

@@ -82,6 +82,11 @@ TEST(SoldierController, ForwardInputClimbsALadder) {
   EXPECT_TRUE(rig.ctl->climbingLadder);
   EXPECT_FALSE(rig.anim->running);  // no running while climbing
   EXPECT_GT(rig.Position().y - startY, 0.75f);
+  // The body and the arms show the climb.
+  const engine::anim::Animator* a = rig.anim->GetAnimator();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->CurrentStateName(a->LayerIndex("Base")), "Climb");
+  EXPECT_EQ(a->CurrentStateName(a->LayerIndex("Actions")), "Climb");
 }
 
 TEST(SoldierController, PitchStaysWithinTheLimitAndYawTurnsTheBody) {
@@ -102,12 +107,12 @@ TEST(SoldierController, PitchStaysWithinTheLimitAndYawTurnsTheBody) {
 TEST(SoldierController, AimingNarrowsTheFieldOfViewByTheGunsMultiplier) {
   Rig rig("l96");
   rig.Mouse(MouseButton::Right, true);
-  rig.Step(2);
+  rig.Seconds(0.3f);  // the zoom follows the aiming clip's cross-fade
   EXPECT_TRUE(rig.anim->aiming);
   EXPECT_NEAR(rig.ctl->fieldOfView, 60 / rig.anim->gun->GetAimMultiplier(), 1e-4f);
   EXPECT_LT(rig.ctl->fieldOfView, 60);
   rig.Mouse(MouseButton::Right, false);
-  rig.Step(2);
+  rig.Seconds(0.3f);
   EXPECT_FLOAT_EQ(rig.ctl->fieldOfView, 60);
 }
 
@@ -270,6 +275,7 @@ TEST(SoldierController, AShotAndAWeaponChangeReachTheHost) {
   rig.Seconds(0.8f);
   rig.Tap(Key::G);
   EXPECT_TRUE(rig.RunUntil([&] { return server.world->FindComponent<game::Grenade>() != nullptr; }, 1.5f));
+  rig.Seconds(1);  // the throw ends before the weapon may change
 
   rig.Tap(Key::Digit2);
   EXPECT_TRUE(rig.RunUntil([&] { return rig.Server()->currentGunId.get() == "m1911"; }, 1));

@@ -32,7 +32,6 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
       {[&] { tank.MoveTank(1, 0); }, "Vehicle driving: not available yet"},
       {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet"},
       {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
-      {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
       {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
