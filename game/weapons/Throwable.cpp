@@ -6,10 +6,14 @@
 #include "engine/core/World.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/RigidBody.h"
+#include "game/weapons/ExplosionHandler.h"
 
 namespace game {
 
-void Throwable::Prime(MultiplayerSoldier* /*sender*/, bool drop) { dontThrow = drop; }
+void Throwable::Prime(MultiplayerSoldier* sender, bool drop) {
+  dontThrow = drop;
+  if (ExplosionHandler* h = ExplosionHandler::instance(world())) sender_ = h->Track(sender);
+}
 
 void Throwable::OnStart() {
   const auto* identity = gameObject().GetComponent<engine::net::NetworkIdentity>();
@@ -23,8 +27,8 @@ void Throwable::OnStart() {
   engine::Transform& t = transform();
   t.SetRotation(t.rotation() * engine::math::AngleAxis(-kPitchUp, engine::Vec3(1, 0, 0)));
   pushPending_ = !dontThrow && body;
-  Invoke([this] { Fuse(); }, destroyAfter);
-  Invoke([this] { world().Destroy(gameObject()); }, destroyAfter + kRemoveAfterBlast);
+  Invoke([this] { Explode(); }, destroyAfter);
+  Invoke([this] { Destroy(); }, destroyAfter + kRemoveAfterBlast);
 }
 
 void Throwable::OnFixedUpdate() {
@@ -34,9 +38,44 @@ void Throwable::OnFixedUpdate() {
     body->AddForce(transform().forward() * kThrowForce, engine::ForceMode::Force);
 }
 
-void Throwable::Fuse() {
-  engine::Log::Once(world(), engine::LogLevel::Info,
-                    std::string(Kind()) + " explosions are not available yet: the " + Kind() + " goes off without effect");
+void Throwable::OnContactEnter(const engine::Contact&) {
+  // Only a machine with a local player hears it; a dedicated server has none.
+  if (exploded_) return;
+  if (ExplosionHandler* h = ExplosionHandler::instance(world())) h->Bounce(transform().position(), bounceSound);
+}
+
+void Throwable::Explode() {
+  if (identity() && !isServer()) {
+    engine::Log::ServerNotActive("void " + std::string(ClassName()) +
+                                 "::Explode()");
+    return;
+  }
+  if (exploded_) return;
+  exploded_ = true;
+  engine::Component* thrower = sender_.get();
+  if (!thrower) return;  // a dud: the thrower has left
+  ExplosionHandler* handler = ExplosionHandler::instance(world());
+  if (!handler) {
+    engine::Log::NotAvailable(world(), std::string(Kind()) + " explosions");
+  } else if (handler->GameStarted()) {
+    Blast(*handler, *thrower);
+  }
+  SendSpawnExplosion();
+}
+
+void Throwable::Destroy() {
+  if (identity() && !isServer()) {
+    engine::Log::ServerNotActive("void " + std::string(ClassName()) +
+                                 "::Destroy()");
+    return;
+  }
+  world().Destroy(gameObject());
+}
+
+void Throwable::ShowExplosion(ExplosionEffect effect) {
+  exploded_ = true;
+  for (engine::Transform* c : transform().children()) c->gameObject().SetActive(false);
+  if (ExplosionHandler* h = ExplosionHandler::instance(world())) h->SpawnEffect(effect, transform().position());
 }
 
 }  // namespace game
