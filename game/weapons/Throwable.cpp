@@ -15,11 +15,14 @@ void Throwable::Prime(MultiplayerSoldier* sender, bool drop) {
   if (ExplosionHandler* h = ExplosionHandler::instance(world())) sender_ = h->Track(sender);
 }
 
+bool Throwable::OnServer() const {
+  const auto* id = gameObject().GetComponent<engine::net::NetworkIdentity>();
+  return !id || id->isServer();
+}
+
 void Throwable::OnStart() {
-  const auto* identity = gameObject().GetComponent<engine::net::NetworkIdentity>();
-  const bool server = !identity || identity->isServer();
   auto* body = gameObject().GetComponent<engine::RigidBody>();
-  if (!server) {
+  if (!OnServer()) {
     // The server's copy flies; this one shows where it is.
     if (body) body->SetKinematic(true);
     return;
@@ -45,7 +48,7 @@ void Throwable::OnContactEnter(const engine::Contact&) {
 }
 
 void Throwable::Explode() {
-  if (identity() && !isServer()) {
+  if (!OnServer()) {
     engine::Log::ServerNotActive("void " + std::string(ClassName()) +
                                  "::Explode()");
     return;
@@ -64,7 +67,7 @@ void Throwable::Explode() {
 }
 
 void Throwable::Destroy() {
-  if (identity() && !isServer()) {
+  if (!OnServer()) {
     engine::Log::ServerNotActive("void " + std::string(ClassName()) +
                                  "::Destroy()");
     return;

@@ -56,6 +56,9 @@ class Throwable : public engine::net::NetworkBehaviour, public ThrownExplosive, 
   void ShowExplosion(ExplosionEffect effect);
 
  private:
+  // The server's copy, or an object made without the network.
+  bool OnServer() const;
+
   engine::Handle<engine::Component> sender_;
   bool pushPending_ = false;
   bool exploded_ = false;
