@@ -1,11 +1,14 @@
 #include "game/weapons/Throwable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/weapons/ExplosionHandler.h"
 
 namespace game {
@@ -35,10 +38,43 @@ void Throwable::OnStart() {
 }
 
 void Throwable::OnFixedUpdate() {
-  if (!pushPending_) return;
-  pushPending_ = false;
-  if (auto* body = gameObject().GetComponent<engine::RigidBody>())
+  auto* body = gameObject().GetComponent<engine::RigidBody>();
+  if (!body || body->isKinematic) return;
+  if (pushPending_) {
+    pushPending_ = false;
     body->AddForce(transform().forward() * kThrowForce, engine::ForceMode::Force);
+  }
+  KeepOutOfSurfaces(*body);
+}
+
+void Throwable::KeepOutOfSurfaces(engine::RigidBody& body) {
+  // The body is small and fast: in one physics step it can move farther
+  // than its own size and pass through the ground or a wall. The step it
+  // just made is cast as a ray; on a surface it is put back in front of
+  // it and bounces off.
+  const engine::Vec3 now = transform().position();
+  const bool had = hasLastPosition_;
+  const engine::Vec3 was = lastPosition_;
+  hasLastPosition_ = true;
+  lastPosition_ = now;
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+  if (!had || !physics) return;
+  const auto* sphere = gameObject().GetComponent<engine::SphereCollider>();
+  const float radius = sphere ? sphere->radius : 0.05f;
+  const engine::Vec3 step = now - was;
+  const float length = engine::math::Magnitude(step);
+  if (length < radius) return;  // the physics world's own contacts hold it
+  static const engine::LayerMask kSolid = engine::Layers::Mask({"Default", "Vehicles"});
+  engine::RaycastHit hit;
+  if (!physics->Raycast(was, step / length, length + radius, &hit, kSolid)) return;
+  const engine::Vec3 back = hit.point + hit.normal * radius;
+  const engine::Vec3 v = body.velocity();
+  const float into = glm::dot(v, hit.normal);
+  if (into < 0) body.SetVelocity(v - hit.normal * ((1 + body.bounciness) * into));
+  transform().SetPosition(back);
+  body.MovePosition(back);
+  lastPosition_ = back;
+  OnContactEnter({});
 }
 
 void Throwable::OnContactEnter(const engine::Contact&) {
@@ -56,13 +92,20 @@ void Throwable::Explode() {
   if (exploded_) return;
   exploded_ = true;
   engine::Component* thrower = sender_.get();
-  if (!thrower) return;  // a dud: the thrower has left
+  const engine::Vec3 at = transform().position();
+  const std::string where = " at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                            std::to_string(static_cast<int>(at.y)) + ", " + std::to_string(static_cast<int>(at.z)) + ")";
+  if (!thrower) {
+    engine::Log::Info(std::string("a ") + Kind() + where + " was a dud: its thrower has left");
+    return;
+  }
   ExplosionHandler* handler = ExplosionHandler::instance(world());
   if (!handler) {
     engine::Log::NotAvailable(world(), std::string(Kind()) + " explosions");
   } else if (handler->GameStarted()) {
     Blast(*handler, *thrower);
   }
+  engine::Log::Info(std::string("a ") + Kind() + " went off" + where);
   SendSpawnExplosion();
 }
 

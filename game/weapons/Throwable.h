@@ -13,6 +13,10 @@
 #include "game/weapons/ExplosionHandler.h"
 #include "game/weapons/ThrownExplosive.h"
 
+namespace engine {
+class RigidBody;
+}
+
 namespace game {
 
 class Throwable : public engine::net::NetworkBehaviour, public ThrownExplosive, public engine::ContactListener {
@@ -58,6 +62,9 @@ class Throwable : public engine::net::NetworkBehaviour, public ThrownExplosive, 
  private:
   // The server's copy, or an object made without the network.
   bool OnServer() const;
+  void KeepOutOfSurfaces(engine::RigidBody& body);
+  engine::Vec3 lastPosition_{0};
+  bool hasLastPosition_ = false;
 
   engine::Handle<engine::Component> sender_;
   bool pushPending_ = false;

@@ -184,3 +184,37 @@ TEST(Explosion, AFlashbangBlindsPlayersWhoSeeItAndStunsBots) {
   arena.harness.Step(static_cast<int>(3.5f / arena.harness.dt) + 2);
   EXPECT_FALSE(bot->stunned) << "for 3.5 s";
 }
+
+TEST(Explosion, ADroppedGrenadeLiesOnTheGroundWhereItFellAndGoesOff) {
+  engine::LogCapture log;
+  log.Silence();
+  ClientArena arena(combat::Village());
+  auto joined = arena.Join({"Alice"});
+  MultiplayerPlayer* alice = arena.ServerCopy(*joined[0]->LocalPlayer());
+  engine::World& w = *arena.harness.server().world;
+  // Dropped from hand height in the village's open square and in a street.
+  for (engine::Vec3 at : {engine::Vec3(2.2f, 1.55f, 10.4f), engine::Vec3(-26.9f, 1.55f, 34.5f)}) {
+    engine::GameObject& o = *arena.manager->Instantiate("Grenade", at);
+    Grenade& g = *o.GetComponent<Grenade>();
+    g.Prime(alice, true);
+    arena.manager->Spawn(o);
+    const float ground = combat::Ground(w, at.x, at.z);
+    arena.harness.Step(static_cast<int>(g.destroyAfter / arena.harness.dt) - 5);
+    const engine::Vec3 rest = g.transform().position();
+    EXPECT_NEAR(rest.y, ground, 0.2f) << "on the ground, not through it";
+    EXPECT_LT(std::hypot(rest.x - at.x, rest.z - at.z), 1.0f) << "no push";
+    arena.harness.Step(20);
+    EXPECT_TRUE(log.Contains("a grenade went off at (" + std::to_string(static_cast<int>(rest.x)) + ", " +
+                             std::to_string(static_cast<int>(rest.y)) + ", " + std::to_string(static_cast<int>(rest.z)) +
+                             ")"));
+  }
+  // A thrown one flies off fast and still lands on the map, not under it.
+  engine::GameObject& o = *arena.manager->Instantiate("Grenade", {0, 1.55f, 0}, engine::math::Euler(0, 30, 0));
+  Grenade& thrown = *o.GetComponent<Grenade>();
+  thrown.Prime(alice, false);
+  arena.manager->Spawn(o);
+  arena.harness.Step(static_cast<int>(thrown.destroyAfter / arena.harness.dt) - 5);
+  const engine::Vec3 rest = thrown.transform().position();
+  EXPECT_GT(std::hypot(rest.x, rest.z), 3.0f);
+  EXPECT_GT(rest.y, -0.3f);
+}
