@@ -44,6 +44,14 @@ void ReadGun(Gun& g, FieldReader& r) {
 
 }  // namespace
 
+void ReadExplosionFalloff(FieldReader& r, ExplosionFalloff& f) {
+  f.radius = r.Float("radius", f.radius, 0, 100);
+  f.soldierCentre = r.Float("soldierDamage", f.soldierCentre, 0, 10000);
+  f.soldierSlope = r.Float("soldierFalloff", f.soldierSlope, 0, 10000);
+  f.vehicleCentre = r.Float("vehicleDamage", f.vehicleCentre, 0, 10000);
+  f.vehicleSlope = r.Float("vehicleFalloff", f.vehicleSlope, 0, 10000);
+}
+
 void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
   registry.Register<Gun>("Gun", ReadGun);
   registry.Register<GunSkinMesh>("GunSkinMesh", [](GunSkinMesh& m, FieldReader& r) {
@@ -59,12 +67,7 @@ void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
   registry.Register<Grenade>("Grenade", [](Grenade& g, FieldReader& r) {
     g.destroyAfter = r.Float("destroyAfter", 0, 60);
     g.bounceSound = r.String("bounceSound", "");
-    ExplosionFalloff& f = g.falloff;
-    f.radius = r.Float("radius", f.radius, 0, 100);
-    f.soldierCentre = r.Float("soldierDamage", f.soldierCentre, 0, 10000);
-    f.soldierSlope = r.Float("soldierFalloff", f.soldierSlope, 0, 10000);
-    f.vehicleCentre = r.Float("vehicleDamage", f.vehicleCentre, 0, 10000);
-    f.vehicleSlope = r.Float("vehicleFalloff", f.vehicleSlope, 0, 10000);
+    ReadExplosionFalloff(r, g.falloff);
   });
   registry.Register<Flashbang>("Flashbang", [](Flashbang& f, FieldReader& r) {
     f.destroyAfter = r.Float("destroyAfter", 0, 60);

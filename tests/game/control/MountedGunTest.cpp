@@ -52,19 +52,7 @@ TEST(MountedGun, MountsTurnsWithinItsLimitsFiresWithoutEmptyingAndLeaves) {
 
   // A second of fire at a soldier ahead: the shots reach the host through
   // the ordinary shot path, and the magazine shows 999 throughout.
-  matchfixture::Machine& server = rig.harness.server();
-  engine::GameObject& o = *server.manager->Instantiate(game::SoldierFactory::kPlayerTemplate);
-  o.transform().SetPosition(kFloor + engine::Vec3(0, 0.45f, 6));
-  o.transform().SetEulerAngles({0, 180, 0});
-  server.manager->Spawn(o);
-  auto* target = o.GetComponent<game::MultiplayerPlayer>();
-  target->playerName = "Target";
-  target->team = rig.me->team == 0 ? 1 : 0;
-  target->maxHealth = 100000;
-  target->health = target->maxHealth;
-  target->initialized = true;
-  target->currentGunId = "ak47";
-  server.manager->players.emplace_back(target);
+  game::MultiplayerPlayer* target = &rig.ServerTarget({0, 0.45f, 6}, 100000);
   rig.Seconds(0.5f);
   EXPECT_EQ(hmg->magBullets, 999);
   rig.HoldTrigger(1);
