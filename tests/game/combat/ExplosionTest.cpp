@@ -97,6 +97,39 @@ TEST(Explosion, AShellFliesToAWallAndTheWallShieldsTheSoldierBehindIt) {
   EXPECT_FALSE(object) << "removed 0.2 s after the blast";
 }
 
+TEST(Explosion, APlaneShellIsInertForItsFirstMomentAndAShellWithoutItsShooterVanishes) {
+  engine::LogCapture log;
+  log.Silence();
+  ServerArena arena;
+  MultiplayerPlayer& pilot = arena.Soldier("Pilot", 0, {0, 0, -40});
+  MultiplayerPlayer& victim = arena.Soldier("Victim", 1, {2, 0, 48});
+  victim.health = 1000;
+  // A wall 5 m ahead (reached in 0.05 s) and another 50 m ahead.
+  Wall(*arena.world, kArena + engine::Vec3(0, 2, 5), {10, 4, 0.5f});
+  Wall(*arena.world, kArena + engine::Vec3(0, 2, 50), {10, 4, 0.5f});
+  arena.Step();
+  TankBullet* shell = TankBullet::Fire(*arena.world, TankBullet::kPlaneShellTemplate, kArena + engine::Vec3(0, 1, 0),
+                                       engine::math::Identity(), &pilot, nullptr);
+  ASSERT_NE(shell, nullptr);
+  arena.Step(10);
+  EXPECT_FALSE(shell->exploded) << "through the near wall while inert";
+  EXPECT_GT(shell->transform().position().z, kArena.z + 5);
+  arena.Step(20);
+  EXPECT_TRUE(shell->exploded) << "at the far wall";
+  EXPECT_NEAR(1000 - victim.health, 150 * (1 - 2.8 / 10), 5) << "about 2.8 m from the impact";
+
+  // Without its shooter a shell vanishes at its first contact, harming nobody.
+  TankBullet* orphan = TankBullet::Fire(*arena.world, TankBullet::kTankShellTemplate,
+                                        kArena + engine::Vec3(2, 1, 30), engine::math::Identity(), &pilot, nullptr);
+  ASSERT_NE(orphan, nullptr);
+  engine::Handle<engine::GameObject> object = &orphan->gameObject();
+  arena.world->DestroyImmediate(pilot.gameObject());
+  const double health = victim.health;
+  arena.Step(30);
+  EXPECT_FALSE(object);
+  EXPECT_EQ(victim.health, health);
+}
+
 TEST(Explosion, AGrenadeHurtsTeamMatesWithoutCreditAndConfirmsOnlyEnemyHits) {
   engine::LogCapture log;
   log.Silence();
