@@ -20,9 +20,9 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/vehicles/HMGProp.h"
-#include "game/weapons/HMG.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
+#include "game/weapons/HMG.h"
 #include "game/world/GameController.h"
 #include "game/world/types/Perk.h"
 

@@ -85,8 +85,7 @@ void Throwable::OnContactEnter(const engine::Contact&) {
 
 void Throwable::Explode() {
   if (!OnServer()) {
-    engine::Log::ServerNotActive("void " + std::string(ClassName()) +
-                                 "::Explode()");
+    engine::Log::ServerNotActive("void " + std::string(ClassName()) + "::Explode()");
     return;
   }
   if (exploded_) return;
@@ -111,8 +110,7 @@ void Throwable::Explode() {
 
 void Throwable::Destroy() {
   if (!OnServer()) {
-    engine::Log::ServerNotActive("void " + std::string(ClassName()) +
-                                 "::Destroy()");
+    engine::Log::ServerNotActive("void " + std::string(ClassName()) + "::Destroy()");
     return;
   }
   world().Destroy(gameObject());
