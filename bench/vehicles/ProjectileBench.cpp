@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kEach = 50;
 
-void Projectiles100(benchmark::State& state) {
+// kEach shells and kEach grenades in flight, or none for the frame's base cost.
+void ProjectileFrames(benchmark::State& state, int each) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   const std::string dataDir = (std::filesystem::temp_directory_path() / "tarnova-bench-projectiles").string();
   engine::net::MemoryNetwork net;
@@ -39,12 +40,12 @@ void Projectiles100(benchmark::State& state) {
   // longer than the run.
   auto topUp = [&] {
     int shells = static_cast<int>(w.FindComponents<game::TankBullet>().size());
-    for (; shells < kEach; ++shells)
+    for (; shells < each; ++shells)
       game::TankBullet::Fire(w, game::TankBullet::kTankShellTemplate,
                              {random.UniformFloat(-60.0f, 60.0f), 6, random.UniformFloat(-60.0f, 60.0f)},
                              engine::math::Euler(0, angle(), 0), nullptr, nullptr);
     int grenades = static_cast<int>(w.FindComponents<game::Grenade>().size());
-    for (; grenades < kEach; ++grenades) {
+    for (; grenades < each; ++grenades) {
       engine::GameObject* g = server.manager->Instantiate(
           "Grenade", {random.UniformFloat(-40.0f, 40.0f), 12, random.UniformFloat(-40.0f, 40.0f)}, engine::math::Euler(-20, angle(), 0));
       g->GetComponent<game::Grenade>()->destroyAfter = 1e6f;
@@ -64,7 +65,11 @@ void Projectiles100(benchmark::State& state) {
     }
   }
 }
+void Projectiles100(benchmark::State& state) { ProjectileFrames(state, kEach); }
 BENCHMARK(Projectiles100)->Name("vehicles.projectiles100_us")->Unit(benchmark::kMicrosecond);
+// The same frame without projectiles (not a figure: the base to compare with).
+void NoProjectiles(benchmark::State& state) { ProjectileFrames(state, 0); }
+BENCHMARK(NoProjectiles)->Name("VillageServerFrameWithoutProjectiles")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -25,6 +25,8 @@ bool Throwable::OnServer() const {
 
 void Throwable::OnStart() {
   auto* body = gameObject().GetComponent<engine::RigidBody>();
+  body_ = body;
+  if (const auto* sphere = gameObject().GetComponent<engine::SphereCollider>()) radius_ = sphere->radius;
   if (!OnServer()) {
     // The server's copy flies; this one shows where it is.
     if (body) body->SetKinematic(true);
@@ -38,7 +40,7 @@ void Throwable::OnStart() {
 }
 
 void Throwable::OnFixedUpdate() {
-  auto* body = gameObject().GetComponent<engine::RigidBody>();
+  engine::RigidBody* body = body_.get();
   if (!body || body->isKinematic) return;
   if (pushPending_) {
     pushPending_ = false;
@@ -59,8 +61,7 @@ void Throwable::KeepOutOfSurfaces(engine::RigidBody& body) {
   lastPosition_ = now;
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   if (!had || !physics) return;
-  const auto* sphere = gameObject().GetComponent<engine::SphereCollider>();
-  const float radius = sphere ? sphere->radius : 0.05f;
+  const float radius = radius_;
   const engine::Vec3 step = now - was;
   const float length = engine::math::Magnitude(step);
   if (length < radius) return;  // the physics world's own contacts hold it

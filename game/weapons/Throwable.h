@@ -10,12 +10,10 @@
 #include "engine/core/Handle.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/physics/ContactListener.h"
+#include "engine/physics/RigidBody.h"
 #include "game/weapons/ExplosionHandler.h"
 #include "game/weapons/ThrownExplosive.h"
 
-namespace engine {
-class RigidBody;
-}
 
 namespace game {
 
@@ -63,6 +61,8 @@ class Throwable : public engine::net::NetworkBehaviour, public ThrownExplosive, 
   // The server's copy, or an object made without the network.
   bool OnServer() const;
   void KeepOutOfSurfaces(engine::RigidBody& body);
+  engine::Handle<engine::RigidBody> body_;
+  float radius_ = 0.05f;  // of its sphere collider
   engine::Vec3 lastPosition_{0};
   bool hasLastPosition_ = false;
 
