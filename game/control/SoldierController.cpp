@@ -22,6 +22,7 @@
 #include "game/vehicles/HMGProp.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
+#include "game/weapons/HMG.h"
 #include "game/world/GameController.h"
 #include "game/world/types/Perk.h"
 
@@ -261,8 +262,12 @@ void SoldierController::Look(engine::Vec2 mouseDelta, float dt) {
   const float s = std::pow(hud ? hud->Sensitivity() : 5.f, 1.5f);
   const float pitchStep = fieldOfView * (mouseDelta.y * dt * s / -1000) / 60;
   const float yawStep = fieldOfView * (mouseDelta.x * dt * s / 1000) / 60;
-  if (HoldsHMG()) {
-    engine::Log::NotAvailable(world(), "Mounted gun aiming");
+  if (auto* mounted = dynamic_cast<HMG*>(animator->gun)) {
+    // The mounted gun turns the soldier within its limits instead.
+    cameraX = mounted->RotatePlayer(transform(), animator->stomachRotation, pitchStep, yawStep, rotateSpeed);
+    animator->stomachRotation = cameraX;
+    if (animator->cameraHold) animator->cameraHold->transform().SetLocalRotation(engine::math::Euler(cameraX, 0, 0));
+    extraSideMovement = 0;
   } else {
     // Moving the view vertically makes the kick beyond 1.5 degrees part of the aim.
     if (mouseDelta.y != 0) animator->NormalizeRecoil();
@@ -311,7 +316,7 @@ void SoldierController::ReachChecks() {
   hmgNearby = {};
   for (const engine::Handle<HMGProp>& h : gc->map.hmgs) {
     HMGProp* hmg = h.get();
-    if (!hmg || !hmg->gameObject().activeInHierarchy() || !hmg->equipPoint) continue;
+    if (!hmg || !hmg->gameObject().activeInHierarchy() || !hmg->equipPoint || !hmg->IsFreeFor(animator)) continue;
     if (engine::math::Distance(hmg->equipPoint->transform().position(), here) < kEmplacementReach) {
       hmgNearby = h;
       break;

@@ -16,12 +16,14 @@
 #include "engine/nav/NavMesh.h"
 #include "game/bots/BotFactory.h"
 #include "engine/nav/NavMeshCache.h"
+#include "game/explosions/ExplosionRules.h"
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/GameTemplates.h"
 #include "game/soldier/SoldierFactory.h"
 #include "game/vehicles/HMGProp.h"
+#include "game/vehicles/TankBullet.h"
 #include "game/vehicles/TankProp.h"
 #include "game/world/GameController.h"
 #include "game/world/SceneCatalog.h"
@@ -131,6 +133,9 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   // templates of the same names.
   for (const engine::content::TemplateRef* t : {&m.registry->grenadeTemplate, &m.registry->flashbangTemplate})
     if (!t->name.empty()) m.manager->RegisterTemplate(t->name, ContentTemplate(t->name));
+  for (const char* shell : {TankBullet::kTankShellTemplate, TankBullet::kPlaneShellTemplate})
+    if (GameTemplates::For(w).Find(shell)) m.manager->RegisterTemplate(shell, ContentTemplate(shell));
+  ExplosionRules::Install(w);
 
   if (buildNavigation) {
     auto meshes = std::make_shared<engine::MapNavMeshes>();

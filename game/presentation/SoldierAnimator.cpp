@@ -11,6 +11,7 @@
 #include "game/presentation/PlayerAim.h"
 #include "game/presentation/PlayerHud.h"
 #include "game/vehicles/HMGProp.h"
+#include "game/weapons/HMG.h"
 #include "game/world/GameController.h"
 #include "game/world/types/Perk.h"
 
@@ -112,7 +113,12 @@ engine::Routine SoldierAnimator::SlotChange(bool isPrimary, bool forceChange, bo
   std::string gunId;
   std::int32_t attachment = 0, skin = 0, magazine = 0, reserve = 0;
   if (isHMG) {
-    OccupyNearestEmplacement();
+    if (!OccupyNearestEmplacement()) {
+      // Nobody may man an emplacement another soldier holds.
+      SetAnimationBool("ChangingWeapon", false);
+      changingWeapon = false;
+      co_return;
+    }
     gunId = "hmg";
     magazine = kMountedMagazine;
     slot = &primaryGun;  // the emplacement gun becomes the primary slot's instance
@@ -148,6 +154,10 @@ engine::Routine SoldierAnimator::SlotChange(bool isPrimary, bool forceChange, bo
     gun = made;
     SetupWeapon(*made);
     slot->instantiatedGun = made;
+    if (auto* mounted = dynamic_cast<HMG*>(made); mounted && isPlayer && occupiedHMG) {
+      stomachRotation = mounted->EquipPlayer(transform(), occupiedHMG->transform());
+      if (cameraHold) cameraHold->transform().SetLocalRotation(engine::math::Euler(stomachRotation, 0, 0));
+    }
   }
 
   SetAnimationBool("ChangingWeapon", false);
@@ -184,19 +194,20 @@ engine::Routine SoldierAnimator::ChangeById(std::string gunId, std::int32_t atta
   changingWeapon = false;
 }
 
-void SoldierAnimator::OccupyNearestEmplacement() {
+bool SoldierAnimator::OccupyNearestEmplacement() {
   GameController* gc = GameController::instance(world());
-  if (!gc) return;
+  if (!gc) return false;
   for (const auto& h : gc->map.hmgs) {
     HMGProp* prop = h.get();
-    if (!prop || !prop->equipPoint) continue;
+    if (!prop || !prop->equipPoint || !prop->IsFreeFor(this)) continue;
     if (engine::math::Distance(prop->equipPoint->transform().position(), transform().position()) >= HMGProp::kReach)
       continue;
     occupiedHMG = prop;
     prop->occupant = this;
     if (engine::GameObject* model = prop->GunModel()) model->SetActive(false);
-    return;
+    return true;
   }
+  return false;
 }
 
 void SoldierAnimator::ReleaseEmplacement() {

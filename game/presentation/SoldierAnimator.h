@@ -194,7 +194,8 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   // Destroys the held gun and creates gunId under the gun anchor; nullptr
   // (logged) when the id is not in the catalog.
   Gun* ReplaceHeldGun(const std::string& gunId);
-  void OccupyNearestEmplacement();
+  // Binds the first free emplacement within reach; false when there is none.
+  bool OccupyNearestEmplacement();
   void ReleaseEmplacement();
   void SetInteger(std::string_view name, int value);
   void Play(std::string_view state);

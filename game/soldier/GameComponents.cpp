@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/soldier/SoldierComponents.h"
+#include "game/vehicles/VehicleComponents.h"
 #include "game/weapons/WeaponComponents.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterGameComponents(engine::content::ComponentRegistry& registry) {
   RegisterWeaponComponents(registry);
   RegisterSoldierComponents(registry);
   RegisterPresentationComponents(registry);
+  RegisterVehicleComponents(registry);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/weapons/Gun.h"
+#include "game/world/types/Perk.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ HeadlessFighter& HeadlessFighter::Add(engine::World& w, MyPlayerPrefs& prefs, in
   static const char* const kPrimaries[] = {"ak47", "m4a1", "mp7", "m870", "svd"};
   prefs.SetString("gun1class0", kPrimaries[static_cast<size_t>(index) % std::size(kPrimaries)], false);
   prefs.SetString("gun2class0", "m1911", false);
+  // Every other fighter drops a live grenade when it dies, so load runs
+  // exercise the explosions too.
+  prefs.SetInt("perkclass0", index % 2 ? ToInt(Perk::Martyrdom) : ToInt(Perk::None), false);
   engine::World::CreationScope scope(w);
   return w.CreateObject("HeadlessFighter").AddComponent<HeadlessFighter>();
 }

@@ -29,7 +29,8 @@ class HeadlessFighter : public engine::Component {
   float burstPause = 0.35f;
 
   // Writes the class-0 loadout a new player's menu writes (the primary
-  // chosen by `index`, so a group of players carries different guns) and puts
+  // chosen by `index`, so a group of players carries different guns; odd
+  // indexes carry the martyrdom perk) and puts
   // a fighter into the client world w.
   static HeadlessFighter& Add(engine::World& w, MyPlayerPrefs& prefs, int index);
 

@@ -16,6 +16,11 @@ class HMGProp : public engine::Component {
   engine::Handle<engine::Component> occupant;
   engine::Handle<engine::GameObject> equipPoint;  // where a soldier stands to use it
 
+  // Whether the soldier presentation may man it: nobody else does.
+  bool IsFreeFor(const engine::Component* soldier) const {
+    const engine::Component* o = occupant.get();
+    return !o || o == soldier;
+  }
   // The own gun model (first child), or nullptr.
   engine::GameObject* GunModel() const;
   void OnUpdate() override;

@@ -8,6 +8,7 @@
 #include "engine/core/Json.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunSkinMesh.h"
+#include "game/weapons/HMG.h"
 #include "game/weapons/GunStatFields.h"
 #include "game/world/types/Attachment.h"
 #include "game/world/types/Skin.h"
@@ -61,6 +62,11 @@ GunDefinition Read(FieldReader& r) {
     g.muzzle = p->Vector3("muzzle", -10.0f, 10.0f);
     g.sights = p->Vector3("sights", -10.0f, 10.0f);
     g.suppressorPosition = p->Vector3("suppressor", g.muzzle, -10.0f, 10.0f);
+  }
+  if (auto m = r.Object("mount", false)) {
+    g.maxHorizontalRotation = m->Float("maxHorizontalRotation", g.maxHorizontalRotation, 0, 180);
+    g.maxPitch = m->Float("maxPitch", g.maxPitch, 0, 89);
+    g.mountCamera = m->Vector3("camera", g.mountCamera, -10.0f, 10.0f);
   }
   return g;
 }
@@ -120,8 +126,14 @@ Gun& GunCatalog::Create(engine::World& w, const GunDefinition& d, engine::GameOb
   engine::World::CreationScope scope(w);
   engine::GameObject& root = w.CreateObject(d.gunId, parent);
   root.transform().SetLocalPosition(d.localPosition);
-  Gun& g = root.AddComponent<Gun>();
+  Gun& g = d.isHMG ? root.AddComponent<HMG>() : root.AddComponent<Gun>();
   static_cast<GunStats&>(g) = d;
+  if (auto* mounted = dynamic_cast<HMG*>(&g)) {
+    mounted->maxHorizontalRotation = d.maxHorizontalRotation;
+    mounted->maxPitch = d.maxPitch;
+    mounted->tripod = &Part(w, root, "Tripod", engine::Vec3(0));
+    mounted->cameraPoint = &Part(w, root, "Camera", d.mountCamera);
+  }
   g.muzzleSprites = d.muzzleSprites;
   g.sizeMuzzleSprites = d.sizeMuzzleSprites;
   g.raycastAnchor = &Part(w, root, "RaycastAnchor", d.raycastAnchor);

@@ -28,6 +28,12 @@ struct GunDefinition : GunStats {
   engine::Vec3 muzzle{0};
   engine::Vec3 sights{0};
   engine::Vec3 suppressorPosition{0};
+
+  // A mounted gun's turning limits (degrees) and where the mounted
+  // player's camera sits, in the gun's space (the "mount" record).
+  float maxHorizontalRotation = 45;
+  float maxPitch = 15;
+  engine::Vec3 mountCamera{0};
 };
 
 }  // namespace game

@@ -44,6 +44,14 @@ void ReadGun(Gun& g, FieldReader& r) {
 
 }  // namespace
 
+void ReadExplosionFalloff(FieldReader& r, ExplosionFalloff& f) {
+  f.radius = r.Float("radius", f.radius, 0, 100);
+  f.soldierCentre = r.Float("soldierDamage", f.soldierCentre, 0, 10000);
+  f.soldierSlope = r.Float("soldierFalloff", f.soldierSlope, 0, 10000);
+  f.vehicleCentre = r.Float("vehicleDamage", f.vehicleCentre, 0, 10000);
+  f.vehicleSlope = r.Float("vehicleFalloff", f.vehicleSlope, 0, 10000);
+}
+
 void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
   registry.Register<Gun>("Gun", ReadGun);
   registry.Register<GunSkinMesh>("GunSkinMesh", [](GunSkinMesh& m, FieldReader& r) {
@@ -56,9 +64,17 @@ void RegisterWeaponComponents(engine::content::ComponentRegistry& registry) {
     w.stabilityBar = r.ObjectRef("stabilityBar", false);
     w.rangeBar = r.ObjectRef("rangeBar", false);
   });
-  registry.Register<Grenade>("Grenade", [](Grenade& g, FieldReader& r) { g.destroyAfter = r.Float("destroyAfter"); });
-  registry.Register<Flashbang>("Flashbang",
-                               [](Flashbang& f, FieldReader& r) { f.destroyAfter = r.Float("destroyAfter"); });
+  registry.Register<Grenade>("Grenade", [](Grenade& g, FieldReader& r) {
+    g.destroyAfter = r.Float("destroyAfter", 0, 60);
+    g.bounceSound = r.String("bounceSound", "");
+    ReadExplosionFalloff(r, g.falloff);
+  });
+  registry.Register<Flashbang>("Flashbang", [](Flashbang& f, FieldReader& r) {
+    f.destroyAfter = r.Float("destroyAfter", 0, 60);
+    f.bounceSound = r.String("bounceSound", "");
+    f.flashRadius = r.Float("flashRadius", f.flashRadius, 0, 100);
+    f.stunRadius = r.Float("stunRadius", f.stunRadius, 0, 100);
+  });
 }
 
 }  // namespace game

@@ -126,7 +126,8 @@ TEST(Village, AThrowMakesAGrenadeOnEveryMachineThatGoesAwayAfterItsFuse) {
       if (grenades(*w) != 0) return false;
     return true;
   }, 250));
-  EXPECT_EQ(log.Count("grenade explosions are not available yet: the grenade goes off without effect"), 1);
+  EXPECT_EQ(log.Count("grenade explosions: not available yet"), 0) << "the match's explosion rules set it off";
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 0);
 }
 
 TEST(Village, ChangingTheMapSwapsItsCollidersAndNavigation) {

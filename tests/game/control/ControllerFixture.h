@@ -89,6 +89,25 @@ struct Rig {
   }
   engine::Vec3 Position() const { return me->transform().position(); }
 
+  // An enemy soldier on the server at kFloor + offset, facing the client's
+  // soldier (yaw 180), with the given health.
+  game::MultiplayerPlayer& ServerTarget(engine::Vec3 offset, double health = 100) {
+    matchfixture::Machine& server = harness.server();
+    engine::GameObject& o = *server.manager->Instantiate(game::SoldierFactory::kPlayerTemplate);
+    o.transform().SetPosition(kFloor + offset);
+    o.transform().SetEulerAngles({0, 180, 0});
+    server.manager->Spawn(o);
+    auto* target = o.GetComponent<game::MultiplayerPlayer>();
+    target->playerName = "Target";
+    target->team = me->team == 0 ? 1 : 0;
+    target->maxHealth = health;
+    target->health = health;
+    target->initialized = true;
+    target->currentGunId = "ak47";
+    server.manager->players.emplace_back(target);
+    return *target;
+  }
+
   // Device events delivered at the start of the next frame.
   void Key(engine::input::Key k, bool down) {
     Queue([k, down](engine::input::InputState& s) { s.SetKey(k, down); });

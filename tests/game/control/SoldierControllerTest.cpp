@@ -250,17 +250,8 @@ TEST(SoldierController, AShotAndAWeaponChangeReachTheHost) {
   // raised so that its chest is at eye height: the unaimed shot's spread
   // then stays inside the chest zone whatever the random draw.
   matchfixture::Machine& server = rig.harness.server();
-  engine::GameObject& o = *server.manager->Instantiate(game::SoldierFactory::kPlayerTemplate);
-  o.transform().SetPosition(kFloor + engine::Vec3(0, 0.45f, 3));
-  o.transform().SetEulerAngles({0, 180, 0});
-  server.manager->Spawn(o);
-  auto* target = o.GetComponent<game::MultiplayerPlayer>();
-  target->playerName = "Target";
-  target->team = rig.me->team == 0 ? 1 : 0;
-  target->health = target->maxHealth;
-  target->initialized = true;
-  target->currentGunId = "ak47";
-  server.manager->players.emplace_back(target);
+  game::MultiplayerPlayer* target = &rig.ServerTarget({0, 0.45f, 3});
+  engine::GameObject& o = target->gameObject();
   rig.Seconds(0.5f);
 
   rig.Click();

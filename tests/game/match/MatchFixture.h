@@ -45,7 +45,7 @@ class RecordingHud : public game::PlayerHud {
     magazine = mag;
     this->reserve = reserve;
   }
-  void FlashPlayer() override {}
+  void FlashPlayer() override { ++flashes; }
   void ShowHitMarker() override { ++hitMarkers; }
   void ShowClock(std::int32_t t, bool started, std::int32_t mode, const std::string& next, std::int32_t a,
                  std::int32_t b) override {
@@ -56,7 +56,7 @@ class RecordingHud : public game::PlayerHud {
   void ShowFeed(const std::string& t) override { feeds.push_back(t); }
   void HideLoadingScreen() override { ++loadingScreenHides; }
   float health = -1;
-  int magazine = -1, reserve = -1, hitMarkers = 0, loadingScreenHides = 0;
+  int magazine = -1, reserve = -1, hitMarkers = 0, loadingScreenHides = 0, flashes = 0;
 };
 
 struct Machine {
