@@ -108,6 +108,23 @@ MenuPicturesReport MenuPictures::Add(const std::string& contentDir, const std::v
       if (!AddSprite(sheet, "gun_" + key, it->second)) ++report.failed;
     }
   }
+  // The shop's attachment marks: each attachment on its own, in plain metal.
+  for (int a = 1; a <= 3; ++a) {
+    const std::string name = "attachment_" + std::to_string(a);
+    const std::uint64_t k = engine::render::PictureCache::Hash(std::string(kPictureFormat) + " " + name + " " +
+                                                               std::to_string(kAttachmentSize));
+    Image img = cache.Load(k, kAttachmentSize, kAttachmentSize);
+    if (!img.empty()) {
+      ++report.cached;
+    } else {
+      img = engine::render::PictureRenderer::ModelPicture(
+          renderer, engine::render::GunModel::Attachment(a, engine::render::GunShape::Rifle), {{0.2f, 0.2f, 0.22f}},
+          kAttachmentSize, kAttachmentSize);
+      cache.Store(k, img);
+      ++report.rendered;
+    }
+    if (!AddSprite(sheet, name, img)) ++report.failed;
+  }
   for (const std::string& id : mapIds) {
     const std::uint64_t k = MapKey(contentDir, id);
     Image img = cache.Load(k, kMapWidth, kMapHeight);

@@ -1,10 +1,11 @@
 #pragma once
 // The menu's item and map pictures, drawn by the game from its own models
 // and maps: "gun_<id>_<skin>" for every gun and offered skin (the catalog's
-// picture keys) and "map_<id>" for every map of the host page (its lobby
-// camera's view). Each is taken from the picture cache when the content it
-// comes from is unchanged, else rendered and stored, then added to the
-// sprite sheet. Needs a current GL context.
+// picture keys), "attachment_<n>" for the three attachments and "map_<id>"
+// for every map of the host page (its lobby camera's view). Each is taken
+// from the picture cache when the content it comes from is unchanged, else
+// rendered and stored, then added to the sprite sheet. Needs a current GL
+// context.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class MenuPictures {
  public:
   static constexpr int kGunWidth = 192, kGunHeight = 90;
   static constexpr int kMapWidth = 480, kMapHeight = 270;
+  static constexpr int kAttachmentSize = 72;
 
   // `gunKeys` are "<id>_<skin>" keys (GunImages); `mapIds` the host page's maps.
   static MenuPicturesReport Add(const std::string& contentDir, const std::vector<std::string>& gunKeys,

@@ -1,5 +1,7 @@
 #include "apps/tarnova/MenuSoldierView.h"
 
+#include <cmath>
+
 #include "apps/tarnova/GunLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -134,9 +136,9 @@ void MenuSoldierView::Update(const game::MenuSoldier& soldier, int menuScene, fl
     rect_->sizeDelta = where.size;
   }
   Apply(soldier);
-  yaw_ += dt * 12.0f;
-  if (yaw_ > 360) yaw_ -= 360;
-  if (parts_.root) parts_.root->transform().SetEulerAngles({0, yaw_, 0});
+  // Turned a little to the side, swaying slowly so the gun shows from both sides.
+  time_ += dt;
+  if (parts_.root) parts_.root->transform().SetEulerAngles({0, -80.0f + 12.0f * std::sin(time_ * 0.35f), 0});
   world_->Step(dt);
 }
 

@@ -63,7 +63,7 @@ class MenuSoldierView {
   game::MenuSoldier shown_;
   bool applied_ = false;
   engine::render::GunShape shape_ = engine::render::GunShape::Rifle;
-  float yaw_ = 200;
+  float time_ = 0;
 };
 
 }  // namespace tarnova

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "apps/tarnova/GunLooks.h"
@@ -40,6 +41,10 @@ void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
   app.add_option("--frames", o.maxFrames, "Close the menu after drawing this many frames (0: when the window closes)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--frame-shot", o.frameShot, "With --frames: save the last menu frame drawn as a PNG");
+  const std::map<std::string, int> pages = {{"main", 0},     {"weapons", 1},  {"host", 2}, {"join", 3},
+                                            {"direct", 4},   {"settings", 5}, {"shop", 6}, {"controls", 7}};
+  app.add_option("--page", o.startPage, "Menu page to open on: main, weapons, host, join, direct, settings, shop, controls")
+      ->transform(CLI::CheckedTransformer(pages));
 }
 
 void MenuWindow::StartMatch(const game::MatchRequest& request) { StartMatchFromMenu(request); }
@@ -139,6 +144,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
     const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
     ui.ProcessInput(input.state(), w, h);
     world.Step(dt);
+    if (frames == 0 && options_.startPage != 0) menu.menu->ChangeMenuScene(options_.startPage);
     music.Update(menu.menu->musicStarted, menu.menu->musicVolume);
     soldier.Update(menu.menu->animationSoldier, static_cast<int>(menu.menu->currentScene()), dt);
 

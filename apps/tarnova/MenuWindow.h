@@ -29,11 +29,12 @@ struct MenuWindowOptions {
   // last one as a PNG when a file is named.
   int maxFrames = 0;
   std::string frameShot;
+  int startPage = 0;  // the MenuScene shown after the opening (screenshots)
 };
 
 class MenuWindow : public game::MatchStarter {
  public:
-  // Adds --data-dir, --frames and --frame-shot to the program's options.
+  // Adds --data-dir, --frames, --frame-shot and --page to the program's options.
   static void AddOptions(CLI::App& app, MenuWindowOptions& options);
 
   explicit MenuWindow(MenuWindowOptions options) : options_(std::move(options)) {}

@@ -52,6 +52,11 @@ Image PictureRenderer::Capture(Renderer& renderer, World& world, Camera& camera,
 }
 
 Image PictureRenderer::GunPicture(Renderer& renderer, const GunPictureLook& look, int width, int height) {
+  return ModelPicture(renderer, GunModel::Build(look.shape), {look.metal, look.furniture}, width, height);
+}
+
+Image PictureRenderer::ModelPicture(Renderer& renderer, const MeshData& data, const std::vector<Vec3>& colours,
+                                    int width, int height) {
   World world(WorldConfig{"picture", 1});
   RenderSettings& settings = world.Emplace<RenderSettings>();
   settings.fog = false;
@@ -59,14 +64,16 @@ Image PictureRenderer::GunPicture(Renderer& renderer, const GunPictureLook& look
   settings.ambientSky = {0.62f, 0.64f, 0.68f};
   settings.ambientGround = {0.4f, 0.38f, 0.36f};
 
-  const MeshData data = GunModel::Build(look.shape);
   const Bounds b = data.ComputeBounds();
-  GameObject& gun = world.CreateObject("Gun");
-  auto metal = Material::Make("PictureMetal", Vec4(look.metal, 1));
-  metal->specular = 0.5f;
-  metal->shininess = 40;
-  gun.AddComponent<MeshRenderer>(Mesh::Make(data),
-                                 std::vector<MaterialPtr>{metal, Material::Make("PictureFurniture", Vec4(look.furniture, 1))});
+  std::vector<MaterialPtr> materials;
+  for (const Vec3& c : colours) {
+    // The first colour is metal: it shines.
+    auto m = Material::Make("Picture", Vec4(c, 1));
+    if (materials.empty()) m->specular = 0.5f, m->shininess = 40;
+    materials.push_back(std::move(m));
+  }
+  if (materials.empty()) materials.push_back(Material::Make("Picture", {0.5f, 0.5f, 0.5f, 1}));
+  world.CreateObject("Model").AddComponent<MeshRenderer>(Mesh::Make(data), std::move(materials));
 
   GameObject& sun = world.CreateObject("Sun");
   sun.AddComponent<Light>().shadows = false;
