@@ -46,6 +46,8 @@ class MenuSoldierView {
   // What the model shows now (for tests).
   const game::MenuSoldier& shown() const { return shown_; }
   engine::render::GunShape gunShape() const { return shape_; }
+  const engine::render::SoldierParts& parts() const { return parts_; }
+  const engine::render::RenderTexture& target() const { return *target_; }
 
  private:
   void Apply(const game::MenuSoldier& soldier);
