@@ -16,14 +16,15 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun Tarnova(const std::string& home, const std::string& args) {
+ProgramRun Tarnova(const std::string& home, const std::string& args, const std::string& dataDir = "") {
   const std::string display = testsupport::EnsureTestDisplay();
   const std::string err = home + "/err.txt";
   const std::string command = "env SDL_AUDIODRIVER=dummy HOME='" + home + "' XDG_CACHE_HOME='" + home +
                               "/cache' XDG_CONFIG_HOME='" + home + "/config' TARNOVA_CONTENT='" +
                               testsupport::ContentDir() + "' " +
                               (display.empty() ? std::string() : "DISPLAY=" + display + " ") + "'" TARNOVA_PROGRAM
-                              "' " + args + " --data-dir '" + home + "/data' > /dev/null 2> '" + err + "'";
+                              "' " + args + " --data-dir '" + (dataDir.empty() ? home + "/data" : dataDir) +
+                              "' > /dev/null 2> '" + err + "'";
   ProgramRun r;
   const int status = std::system(command.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -78,6 +79,8 @@ TEST(MenuProgram, OpensOnTheMainPageWithTheSoldierThenTheHostPageShowsTheCachedM
   // An unusable data folder is refused before any window opens.
   const std::string file = home + "/a-file";
   std::system(("touch '" + file + "'").c_str());
-  const ProgramRun bad = Tarnova(home, "--frames 1 --data-dir '" + file + "/data'");
+  const ProgramRun bad = Tarnova(home, "--frames 1", file + "/data");
   EXPECT_EQ(bad.code, 2) << bad.err;
+  EXPECT_NE(bad.err.find("menu window: "), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("menu window: open"), std::string::npos) << bad.err;
 }
