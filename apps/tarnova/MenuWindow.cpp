@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "apps/tarnova/GunLooks.h"
@@ -44,7 +45,8 @@ void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
   const std::map<std::string, int> pages = {{"main", 0},     {"weapons", 1},  {"host", 2}, {"join", 3},
                                             {"direct", 4},   {"settings", 5}, {"shop", 6}, {"controls", 7}};
   app.add_option("--page", o.startPage, "Menu page to open on: main, weapons, host, join, direct, settings, shop, controls")
-      ->transform(CLI::CheckedTransformer(pages));
+      ->transform(CLI::CheckedTransformer(pages))
+      ->option_text("NAME");
 }
 
 void MenuWindow::StartMatch(const game::MatchRequest& request) { StartMatchFromMenu(request); }
@@ -66,6 +68,12 @@ int MenuWindow::Run(const engine::Settings* settings) {
   auto gl = engine::render::GlContext::Create(glo, &error);
   if (!gl) {
     engine::Log::Error("menu window: " + error);
+    return 1;
+  }
+  // Without a display the window would be drawn where nobody sees it, forever.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (options_.maxFrames == 0 && driver && std::string_view(driver) == "offscreen") {
+    engine::Log::Error("menu window: no display to show the menu on; tarnova-server runs a match without one");
     return 1;
   }
   auto renderer = engine::render::Renderer::Create(&error);
