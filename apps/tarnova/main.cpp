@@ -8,6 +8,7 @@
 #include "engine/core/Settings.h"
 #include "game/persistence/PrefsCommand.h"
 #ifdef TARNOVA_WITH_CLIENT
+#include "apps/tarnova/MenuWindow.h"
 #include "engine/render/tools/ScreenshotTool.h"
 #include "engine/ui/gl/InterfaceScreens.h"
 #include "game/frontend/MenuScreens.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       ->check(engine::CommandLine::IntRange(0, 64));
   app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)")
       ->check(engine::CommandLine::IntRange(16, 8192));
+  tarnova::MenuWindowOptions menuOptions;
+  tarnova::MenuWindow::AddOptions(app, menuOptions);
 #endif
   if (auto code = commandLine.Parse(argc, argv)) return *code;
 
@@ -77,6 +80,13 @@ int main(int argc, char** argv) {
     game::MenuScreens::Register(shot.contentDir);
     return engine::render::ScreenshotTool::Run(shot);
   }
+  // No other command: the game opens in its menu.
+  if (const auto contentDir = engine::ContentRoot::Find(contentOption, &error)) {
+    menuOptions.contentDir = *contentDir;
+    return tarnova::MenuWindow(menuOptions).Run(&settings);
+  }
+  engine::Log::Error(error);
+  return 2;
 #endif
   engine::Log::Info("tarnova: the client is not built yet");
   return 0;

@@ -54,6 +54,26 @@ float GunModel::MuzzleDistance(GunShape shape) {
   return 0.65f;
 }
 
+MeshData GunModel::Attachment(int attachment, GunShape shape) {
+  Parts p;
+  const bool pistol = shape == GunShape::Pistol;
+  const float top = pistol ? 0.09f : 0.1f;
+  switch (attachment) {
+    case 1:
+      p.Box(p.metal, {0, top + 0.02f, pistol ? 0.04f : 0.06f}, {0.03f, 0.04f, 0.05f});
+      break;
+    case 2:
+      p.Tube(p.metal, {0, top + 0.03f, pistol ? -0.02f : 0.0f}, 0.02f, pistol ? 0.12f : 0.18f);
+      p.Box(p.metal, {0, top + 0.005f, pistol ? 0.04f : 0.09f}, {0.02f, 0.02f, 0.04f});
+      break;
+    case 3:
+      p.Tube(p.metal, {0, 0.06f, MuzzleDistance(shape)}, pistol ? 0.018f : 0.022f, pistol ? 0.12f : 0.16f);
+      break;
+    default: break;
+  }
+  return p.metal;
+}
+
 MeshData GunModel::Build(GunShape shape) {
   Parts p;
   const float muzzle = MuzzleDistance(shape);

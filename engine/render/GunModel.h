@@ -17,6 +17,10 @@ class GunModel {
   static GunShape ShapeFromName(std::string_view name);
   // Distance from the grip to the muzzle along +Z (where flashes go).
   static float MuzzleDistance(GunShape shape);
+  // An attachment for a gun of that shape, in the gun's space, all metal:
+  // 1 a red-dot sight, 2 a magnified scope, 3 a suppressor on the muzzle.
+  // Empty for other numbers.
+  static MeshData Attachment(int attachment, GunShape shape);
 };
 
 }  // namespace engine::render

@@ -104,7 +104,7 @@ void SpriteSheet::SetContentDir(std::string dir) { ContentDirSetting() = std::mo
 
 SpriteSheet& SpriteSheet::Default() {
   static SpriteSheet sheet = [] {
-    SpriteSheet s(1024);  // room for pictures the game adds at run time (gun icons)
+    SpriteSheet s(2048);  // room for the pictures the game adds at run time (guns, maps)
     const std::string dir = ContentDirSetting();
     s.LoadFile(dir + "/ui/sprites.json", dir);
     return s;

@@ -11,6 +11,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/frontend/MenuPopups.h"
@@ -102,6 +103,7 @@ void MenuManager::Bind(engine::GameObject& screen) {
   get("Perk Dropdown", perkDropdown);
   get("Map Dropdown", mapDropdown);
   get("Map Display", mapDisplay);
+  if (mapDisplay) mapDisplayTint_ = mapDisplay->color;
   get("Game Mode Dropdown", gameModeDropdown);
   get("Difficulty Dropdown", difficultyDropdown);
   get("Timer Dropdown", timerDropdown);
@@ -454,6 +456,9 @@ void MenuManager::OnMapSelectDropdownChanged() {
   if (!mapDropdown || !mapDisplay) return;
   const int v = mapDropdown->value();
   if (v >= 0 && v < static_cast<int>(mapTextures.size())) mapDisplay->sprite = mapTextures[static_cast<std::size_t>(v)];
+  // A picture shows in its own colours; without one the panel keeps its tint.
+  mapDisplay->color = engine::ui::SpriteSheet::Default().Find(mapDisplay->sprite) ? engine::ui::Color::White()
+                                                                                  : mapDisplayTint_;
 }
 
 void MenuManager::OnLanguageChanged() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Color.h"
 #include "game/frontend/MatchStarter.h"
 #include "game/frontend/MenuSoldier.h"
 
@@ -152,6 +153,7 @@ class MenuManager : public engine::Component {
   std::int32_t SelectedClass() const;
 
   MenuScene current_ = MenuScene::Menu;
+  engine::ui::Color mapDisplayTint_;
 };
 
 }  // namespace game

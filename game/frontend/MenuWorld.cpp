@@ -115,6 +115,7 @@ MenuWorld MenuWorld::Make(const MenuWorldOptions& options, std::string* error) {
                   {"Title", "Title Shadow", "Category Title", "XP Text", "Perk Description", "Shop Money Text"},
                   {"Map Dropdown", "Game Mode Dropdown", "Difficulty Dropdown", "Timer Dropdown", "Class Dropdown",
                    "Language Dropdown"});
+  if (options.beforeShop) options.beforeShop(m);
   // The shop is built with the menu.
   m.shop->LoadShopItems();
   return m;

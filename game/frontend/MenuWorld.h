@@ -5,6 +5,7 @@
 // shop, the statistics widget and the menu controller. The program drives it
 // (World::Step, the interface's input and drawing); the first Step runs the
 // opening sequence. Tests, benchmarks and the screenshot tool use it too.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct MenuWorldOptions {
   // Only these maps (all when empty).
   std::vector<std::string> onlyMaps;
   MatchStarter* starter = nullptr;  // registered for the world when set
+  // Called once the menu is bound, before the shop builds its tiles: the
+  // program adds the pictures the tiles and pages name here.
+  std::function<void(struct MenuWorld&)> beforeShop;
 };
 
 struct MenuWorld {

@@ -115,6 +115,8 @@ ShopCatalogItem* ShopManager::AddTile(ShopScene tab, const std::string& productT
   auto& item = tile->AddComponent<ShopCatalogItem>();
   item.Bind();
   if (item.productText) item.productText->SetText(productText);
+  // The corner mark is for attachments only; an empty one would be a white square.
+  if (item.secondaryProductImage) item.secondaryProductImage->gameObject().SetActive(false);
   if (item.productImage) {
     item.productImage->sprite = picture;
     if (!picture.empty() && !engine::ui::SpriteSheet::Default().Find(picture))
@@ -205,8 +207,10 @@ void ShopManager::LoadShopItems() {
       tile->productId = id;
       tile->productCategory = PurchaseCategory::Attachments;
       colour(tile, g->gunCategory);
-      if (tile->secondaryProductImage && a - 1 < static_cast<std::int32_t>(attachmentImages.size()))
+      if (tile->secondaryProductImage && a - 1 < static_cast<std::int32_t>(attachmentImages.size())) {
         tile->secondaryProductImage->sprite = attachmentImages[static_cast<std::size_t>(a - 1)];
+        tile->secondaryProductImage->gameObject().SetActive(true);
+      }
       if (Progression::AttachmentOwned(*prefs, g->gunId, a)) tile->SetPurchased();
       else tile->SetPrice(Progression::AttachmentPrice(a));
     }

@@ -1,0 +1,193 @@
+#include "apps/tarnova/MenuWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <map>
+#include <string_view>
+#include <thread>
+
+#include "apps/tarnova/GunLooks.h"
+#include "apps/tarnova/MatchFromMenu.h"
+#include "apps/tarnova/MenuMusic.h"
+#include "apps/tarnova/MenuPictures.h"
+#include "apps/tarnova/MenuSoldierView.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/tools/PictureCache.h"
+#include "engine/ui/SpriteSheet.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/gl/UiRenderer.h"
+#include "game/frontend/MenuManager.h"
+#include "game/frontend/MenuWorld.h"
+#include "game/persistence/DataFolder.h"
+#include "game/weapons/GunCatalog.h"
+#include "game/world/GameController.h"
+
+namespace tarnova {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
+  app.add_option("--data-dir", o.dataDir, "Folder of the player data files (default: the data.dir setting)");
+  app.add_option("--frames", o.maxFrames, "Close the menu after drawing this many frames (0: when the window closes)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--frame-shot", o.frameShot, "With --frames: save the last menu frame drawn as a PNG");
+  const std::map<std::string, int> pages = {{"main", 0},     {"weapons", 1},  {"host", 2}, {"join", 3},
+                                            {"direct", 4},   {"settings", 5}, {"shop", 6}, {"controls", 7}};
+  app.add_option("--page", o.startPage, "Menu page to open on: main, weapons, host, join, direct, settings, shop, controls")
+      ->transform(CLI::CheckedTransformer(pages))
+      ->option_text("NAME");
+}
+
+void MenuWindow::StartMatch(const game::MatchRequest& request) { StartMatchFromMenu(request); }
+
+int MenuWindow::Run(const engine::Settings* settings) {
+  const Clock::time_point started = Clock::now();
+  const std::string dataDir = game::DataFolder::Resolve(options_.dataDir, settings);
+  std::string error;
+  if (!game::DataFolder::Check(dataDir, true, &error)) {
+    engine::Log::Error("menu window: " + error);
+    return 2;
+  }
+  engine::render::GlContextOptions glo;
+  glo.width = options_.width;
+  glo.height = options_.height;
+  glo.visible = options_.visible;
+  glo.resizable = true;
+  glo.vsync = false;
+  auto gl = engine::render::GlContext::Create(glo, &error);
+  if (!gl) {
+    engine::Log::Error("menu window: " + error);
+    return 1;
+  }
+  // Without a display the window would be drawn where nobody sees it, forever.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (options_.maxFrames == 0 && driver && std::string_view(driver) == "offscreen") {
+    engine::Log::Error("menu window: no display to show the menu on; tarnova-server runs a match without one");
+    return 1;
+  }
+  auto renderer = engine::render::Renderer::Create(&error);
+  if (!renderer) {
+    engine::Log::Error("menu window: " + error);
+    return 1;
+  }
+  engine::ui::SpriteSheet::SetContentDir(options_.contentDir);
+  GunLooks looks;
+  looks.LoadFile(options_.contentDir + "/ui/menu/gun-looks.json");
+  game::GunCatalog guns;
+  {
+    engine::content::ContentError ce;
+    if (!guns.LoadFolder(options_.contentDir + "/guns", &ce)) engine::Log::Warning("menu window: " + ce.ToString());
+  }
+  const engine::render::PictureCache cache(options_.pictureCacheDir);
+
+  game::MenuWorldOptions mo;
+  mo.contentDir = options_.contentDir;
+  mo.dataDir = dataDir;
+  mo.screenWidth = gl->framebufferWidth();
+  mo.screenHeight = gl->framebufferHeight();
+  mo.starter = this;
+  mo.beforeShop = [&](game::MenuWorld& m) {
+    const Clock::time_point t = Clock::now();
+    const MenuPicturesReport r =
+        MenuPictures::Add(options_.contentDir, m.registry->gunImages.gunIdAndSkin, m.menu->mapNames, looks, *renderer,
+                          cache, engine::ui::SpriteSheet::Default());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    engine::Log::Info("menu window: pictures " + std::to_string(r.cached) + " from the cache, " +
+                      std::to_string(r.rendered) + " drawn, " + std::to_string(r.failed) + " missing (" +
+                      std::to_string(ms) + " ms)");
+  };
+  game::MenuWorld menu = game::MenuWorld::Make(mo, &error);
+  if (!menu) {
+    engine::Log::Error("menu window: " + error);
+    return 1;
+  }
+  engine::World& world = *menu.world;
+
+  std::string uiError;
+  engine::ui::UiRenderer uiRenderer(&uiError);
+  if (!uiRenderer.ok()) {
+    engine::Log::Error("menu window: " + uiError);
+    return 1;
+  }
+  engine::ui::UiSystem ui(world);
+  engine::input::InputSystem input;
+  engine::input::SdlInputBackend backend(input, gl->window());
+  engine::audio::SdlAudioDevice audioDevice;
+  MenuMusic music(world, options_.contentDir, &audioDevice);
+  MenuSoldierView soldier(world, looks, guns);
+  menu.menu->input = &input.state();
+
+  const float frameTime = 1.0f / static_cast<float>(options_.fps > 0 ? options_.fps : 30);
+  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(frameTime));
+  Clock::time_point last = Clock::now(), next = last;
+  int frames = 0;
+  bool open = true;
+  engine::Log::Info("menu window: open (" + std::to_string(gl->framebufferWidth()) + "x" +
+                    std::to_string(gl->framebufferHeight()) + ", " + gl->rendererName() + ")");
+  while (open) {
+    const Clock::time_point now = Clock::now();
+    // The first frame steps by zero: the opening sequence runs before anything moves.
+    const float dt = frames == 0 ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+    last = now;
+
+    input.BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) open = false;
+      backend.HandleEvent(e);
+    }
+    backend.EndEvents();
+    input.Update();
+    const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
+    ui.ProcessInput(input.state(), w, h);
+    world.Step(dt);
+    if (frames == 0 && options_.startPage != 0) menu.menu->ChangeMenuScene(options_.startPage);
+    music.Update(menu.menu->musicStarted, menu.menu->musicVolume);
+    soldier.Update(menu.menu->animationSoldier, static_cast<int>(menu.menu->currentScene()), dt);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0.08f, 0.1f, 0.14f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    soldier.Render(*renderer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    uiRenderer.Draw(ui.BuildDrawList(), w, h);
+    ++frames;
+    const bool lastFrame = options_.maxFrames > 0 && frames >= options_.maxFrames;
+    if (lastFrame && !options_.frameShot.empty()) {
+      engine::render::Image img = gl->ReadFramebuffer();
+      for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 255;
+      std::string shotError;
+      if (img.SavePng(options_.frameShot, &shotError)) engine::Log::Info("menu window: wrote " + options_.frameShot);
+      else engine::Log::Error("menu window: " + shotError);
+    }
+    gl->SwapBuffers();
+    if (frames == 1) {
+      glFinish();
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+      engine::Log::Info("menu window: first frame drawn (" + std::to_string(ms) + " ms after opening)");
+    }
+    if (lastFrame) break;
+    // The menu runs at its own frame rate; a late frame does not make the next one early.
+    next += framePeriod;
+    const Clock::time_point after = Clock::now();
+    if (next > after) std::this_thread::sleep_until(next);
+    else next = after;
+  }
+  engine::Log::Info("menu window: closed after " + std::to_string(frames) + " frames");
+  return 0;
+}
+
+}  // namespace tarnova

@@ -1,0 +1,51 @@
+#pragma once
+// The game's menu in a window: opens the SDL window with its GL context,
+// builds the menu world (with the item and map pictures, the menu soldier
+// and the music), and runs the client frame (input, interface, Step, draw)
+// at the menu's frame rate until the window is closed. Mouse, keyboard
+// (arrows move the focus, Enter submits, Escape goes back), gamepad and
+// touch reach the interface. Starting a match goes to StartMatchFromMenu.
+#include <string>
+
+#include "game/frontend/MatchStarter.h"
+
+namespace CLI {
+class App;
+}
+namespace engine {
+class Settings;
+}
+
+namespace tarnova {
+
+struct MenuWindowOptions {
+  std::string contentDir;
+  std::string dataDir;  // empty: the "data.dir" setting, then the user folder
+  std::string pictureCacheDir;  // empty: the user's cache folder
+  int width = 1280, height = 720;
+  bool visible = true;
+  int fps = 30;
+  // Stop after this many drawn frames (0: run until closed), and save the
+  // last one as a PNG when a file is named.
+  int maxFrames = 0;
+  std::string frameShot;
+  int startPage = 0;  // the MenuScene shown after the opening (screenshots)
+};
+
+class MenuWindow : public game::MatchStarter {
+ public:
+  // Adds --data-dir, --frames, --frame-shot and --page to the program's options.
+  static void AddOptions(CLI::App& app, MenuWindowOptions& options);
+
+  explicit MenuWindow(MenuWindowOptions options) : options_(std::move(options)) {}
+  // The program's exit code: 0 when closed, 1 when the window or the menu
+  // cannot be made, 2 for an unusable data folder (all logged).
+  int Run(const engine::Settings* settings);
+
+  void StartMatch(const game::MatchRequest& request) override;
+
+ private:
+  MenuWindowOptions options_;
+};
+
+}  // namespace tarnova

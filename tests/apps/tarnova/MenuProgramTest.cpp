@@ -1,0 +1,86 @@
+// `tarnova` with no command opens the menu in a real window on the test
+// display, draws it and closes after the frames asked for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/Image.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+struct ProgramRun {
+  int code = -1;
+  std::string err;
+};
+
+ProgramRun Tarnova(const std::string& home, const std::string& args, const std::string& dataDir = "") {
+  const std::string display = testsupport::EnsureTestDisplay();
+  const std::string err = home + "/err.txt";
+  const std::string command = "env SDL_AUDIODRIVER=dummy HOME='" + home + "' XDG_CACHE_HOME='" + home +
+                              "/cache' XDG_CONFIG_HOME='" + home + "/config' TARNOVA_CONTENT='" +
+                              testsupport::ContentDir() + "' " +
+                              (display.empty() ? std::string() : "DISPLAY=" + display + " ") + "'" TARNOVA_PROGRAM
+                              "' " + args + " --data-dir '" + (dataDir.empty() ? home + "/data" : dataDir) +
+                              "' > /dev/null 2> '" + err + "'";
+  ProgramRun r;
+  const int status = std::system(command.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = testsupport::ReadFile(err);
+  return r;
+}
+
+// Pixels of the picture's rectangle for which `match` holds.
+template <typename F>
+int Count(const engine::render::Image& img, int x0, int y0, int x1, int y1, F match) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += match(img.At(x, y));
+  return n;
+}
+
+}  // namespace
+
+TEST(MenuProgram, OpensOnTheMainPageWithTheSoldierThenTheHostPageShowsTheCachedMapPicture) {
+  const std::string home = testsupport::MakeTempDir("menu-program");
+  const ProgramRun first = Tarnova(home, "--frames 3 --frame-shot '" + home + "/main.png'");
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.err.find("menu window: open (1280x720"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("menu window: first frame drawn"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("menu window: closed after 3 frames"), std::string::npos) << first.err;
+  EXPECT_EQ(first.err.find(" warning "), std::string::npos) << first.err;
+  EXPECT_EQ(first.err.find(" error "), std::string::npos) << first.err;
+  // Every picture the tiles and pages name exists now.
+  EXPECT_EQ(first.err.find("pictures of guns, perks and attachments: not available yet"), std::string::npos);
+
+  std::string error;
+  const engine::render::Image main = engine::render::Image::Load(home + "/main.png", &error);
+  ASSERT_EQ(main.width(), 1280) << error;
+  ASSERT_EQ(main.height(), 720);
+  // The main page: its white title at the top middle, the soldier in team blue on the right.
+  const auto white = [](engine::render::Rgba8 c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+  const auto blue = [](engine::render::Rgba8 c) { return c.b > 150 && c.r < 80 && c.g < 120; };
+  EXPECT_GT(Count(main, 460, 130, 820, 210, white), 2000);
+  EXPECT_GT(Count(main, 760, 150, 1100, 600, blue), 3000);
+  EXPECT_EQ(Count(main, 0, 150, 640, 600, blue), 0);
+
+  const ProgramRun second = Tarnova(home, "--frames 2 --page host --frame-shot '" + home + "/host.png'");
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.err.find("from the cache, 0 drawn, 0 missing"), std::string::npos) << second.err;
+  const engine::render::Image host = engine::render::Image::Load(home + "/host.png", &error);
+  ASSERT_FALSE(host.empty()) << error;
+  // The map picture (the village's grass under its lobby camera) fills the display.
+  const auto grass = [](engine::render::Rgba8 c) { return c.g > c.r + 20 && c.g > c.b + 20; };
+  EXPECT_GT(Count(host, 760, 210, 1210, 460, grass), 40000);
+  EXPECT_EQ(Count(host, 760, 150, 1100, 600, blue), 0);  // no soldier on this page
+
+  // An unusable data folder is refused before any window opens.
+  const std::string file = home + "/a-file";
+  std::system(("touch '" + file + "'").c_str());
+  const ProgramRun bad = Tarnova(home, "--frames 1", file + "/data");
+  EXPECT_EQ(bad.code, 2) << bad.err;
+  EXPECT_NE(bad.err.find("menu window: "), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("menu window: open"), std::string::npos) << bad.err;
+}
