@@ -10,6 +10,7 @@
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
 #include "game/bots/MultiplayerBot.h"
+#include "game/bots/SeenSoldier.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/SoldierMatch.h"
@@ -26,15 +27,6 @@ constexpr float kRegeneration = 10;  // health a second once the damage timer ra
 constexpr float kArrived = 2;
 constexpr float kMoving = 0.1f;
 constexpr float kDropShotTimer = 0.3f;
-
-// The soldier a seen object stands for: the soldier whose body it is, or
-// the occupant of the vehicle it belongs to (none for an empty vehicle).
-MultiplayerSoldier* SoldierOf(engine::GameObject& seen) {
-  engine::GameObject& root = seen.transform().root()->gameObject();
-  if (auto* s = root.GetComponent<MultiplayerSoldier>()) return s;
-  if (auto* tank = root.GetComponent<TankController>()) return tank->occupant;
-  return nullptr;
-}
 
 // The part to aim at: a hit zone that was seen, else the soldier's chest
 // (the sensor sees the body's capsule).
@@ -76,9 +68,10 @@ void MultiplayerBot::AIBehavior(float dt) {
     return;
   }
   if (inTank) {
-    engine::Log::NotAvailable(world(), "Bot vehicle driving");
+    DriveVehicle(dt);
     return;
   }
+  LeaveVehicleSeat();
   engine::NavAgent* nav = navigator.get();
   if (!nav) return;
   if (!nav->enabled()) {
@@ -100,6 +93,7 @@ void MultiplayerBot::AIBehavior(float dt) {
     MultiplayerSoldier* t = target.get();
     if (!t || distanceTo(t) >= detectionRange / 2) nav->Resume();
   }
+  if (ApproachVehicle()) return;
 
   // Target scan: the nearest living enemy in sight; and whether the target
   // itself is still in sight (and which part of it).
@@ -109,7 +103,7 @@ void MultiplayerBot::AIBehavior(float dt) {
   bool targetSeen = false;
   if (engine::LineOfSightSensor* sensor = losSensor.get()) {
     for (engine::GameObject* o : sensor->Detected()) {
-      MultiplayerSoldier* s = SoldierOf(*o);
+      MultiplayerSoldier* s = SoldierSeenIn(*o);
       if (!s || s == this || s->team == team || s->dying) continue;
       if (s == target.get() && !targetSeen) {
         targetSeen = true;
@@ -160,7 +154,7 @@ void MultiplayerBot::AIBehavior(float dt) {
 
   const bool wantsDestination = needNewPath || engine::math::Distance(nav->destination(), here) < kArrived ||
                                 (!nav->hasPath() && nav->isOnNavMesh());
-  if (wantsDestination && !stopPathFinding && canPathfind) ChooseDestination();
+  if (wantsDestination && !stopPathFinding && canPathfind && !SeekVehicle()) ChooseDestination();
 }
 
 void MultiplayerBot::DropTarget() {

@@ -17,6 +17,7 @@
 #include "game/bots/BotFactory.h"
 #include "engine/nav/NavMeshCache.h"
 #include "game/localisation/Translator.h"
+#include "game/match/MatchVehicleHost.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/GameTemplates.h"
@@ -105,6 +106,10 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   m.manager->playerTemplate = SoldierFactory::kPlayerTemplate;
   m.manager->RegisterTemplate(BotFactory::kBotTemplate, BotFactory::CreateBot);
   m.manager->botTemplate = BotFactory::kBotTemplate;
+  // The vehicles, indexed by TankType, from the content templates.
+  m.manager->vehicleTemplates = {"Sherman", "Mustang"};
+  for (const std::string& t : m.manager->vehicleTemplates) m.manager->RegisterTemplate(t, ContentTemplate(t));
+  w.Set<VehicleHost>(&w.Emplace<MatchVehicleHost>(*m.manager));
   if (options.configure) options.configure(*m.manager);
   // The physics world comes first: a map's colliders join it when the map
   // is switched on, and leave it when it is switched off.

@@ -5,6 +5,7 @@
 #include "engine/net/NetComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/soldier/SoldierComponents.h"
+#include "game/vehicles/VehicleComponents.h"
 #include "game/weapons/WeaponComponents.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterGameComponents(engine::content::ComponentRegistry& registry) {
   engine::anim::Animator::Register(registry);
   RegisterWeaponComponents(registry);
   RegisterSoldierComponents(registry);
+  RegisterVehicleComponents(registry);
 }
 
 }  // namespace game
