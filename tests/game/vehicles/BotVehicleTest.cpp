@@ -1,0 +1,56 @@
+// Bots and vehicles on the real village map: a bot walks to a free tank,
+// boards it and drives it after its path finder.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "game/bots/MultiplayerBot.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/TankProp.h"
+#include "tests/game/combat/CombatFixture.h"
+
+using namespace game;
+using combat::ClientArena;
+using combat::Ground;
+using engine::Vec3;
+
+TEST(BotVehicles, ABotBoardsAFreeTankAndDrivesIt) {
+  engine::LogCapture log;
+  log.Silence();
+  ClientArena arena(combat::Village());
+  engine::World& w = *arena.harness.server().world;
+  MultiplayerManager& m = *arena.manager;
+  // A tank on the open ground south of the houses.
+  const Vec3 parked{0, Ground(w, 0, -40), -40};
+  {
+    engine::World::CreationScope scope(w);
+    engine::GameObject& marker = w.CreateObject("Tank0");
+    marker.transform().SetPosition(parked);
+    arena.harness.server().registry->map.tanks.emplace_back(&marker.AddComponent<TankProp>());
+  }
+  m.AddTanks();
+  m.blueBotCount = 1;
+  m.redBotCount = 1;
+  m.AddBots();
+  auto* driver = dynamic_cast<MultiplayerBot*>(m.bots.at(0).get());
+  auto* enemy = dynamic_cast<MultiplayerBot*>(m.bots.at(1).get());
+  ASSERT_TRUE(arena.harness.RunUntil([&] { return driver->AIStarted && driver->navigator->enabled(); }, 300));
+  // The enemy stands still across the village, out of sight of the tank.
+  enemy->stunned = true;
+  enemy->navigator->Warp({44, 0, 40});
+  // Put it 30 m from the tank, wanting somewhere to go.
+  driver->navigator->Warp({0, 0, -10});
+  driver->needNewPath = true;
+  TankController* tank = m.tanks.at(0).get();
+  ASSERT_TRUE(arena.harness.RunUntil([&] { return driver->inTank.get(); }, 1500)) << "it never boarded";
+  EXPECT_EQ(tank->Occupant(), driver);
+  EXPECT_EQ(driver->currentTank.get(), tank);
+  ASSERT_NE(tank->tankPathfinder.get(), nullptr);
+
+  // It drives off after an enemy, seated in the tank.
+  arena.harness.Step(400);
+  EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 3);
+  EXPECT_LT(engine::math::Distance(driver->transform().position(), tank->playerSlot->transform().position()), 0.1f);
+  EXPECT_TRUE(driver->inTank);
+  EXPECT_FALSE(driver->navigator->enabled()) << "a driver does not walk";
+}
