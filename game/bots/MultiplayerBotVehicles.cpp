@@ -35,6 +35,7 @@ constexpr float kTankEngageRange = 50;
 constexpr float kTankHoldRange = 25;
 constexpr float kPathfinderLead = 9;
 constexpr float kPlaneRange = 500;
+constexpr float kTurnBack = 380;  // metres from the map centre
 constexpr float kClimbBelow = 75;
 constexpr float kClimbUntil = 150;
 constexpr float kPullUpSeconds = 1.5f;  // terrain ahead closer than this much flight makes it climb
@@ -296,13 +297,26 @@ void MultiplayerBot::AIPlaneBehavior(TankController& plane) {
     plane.BlowUp(this);
     return;
   }
+  // Near the edge of its range it turns back toward the centre, also while
+  // climbing, before it strays out of range.
+  const bool turnBack = m::Distance(pos, center) > kTurnBack;
+  if (turnBack) p = Vec3(center.x, std::max(pos.y, p.y), center.z);
   float aimDifference = 0;
-  const float horizontal = ProbeInput(pos + T.right() * 10.0f, pos - T.right() * 10.0f, p, 0.02f, 10, &aimDifference);
+  float horizontal = ProbeInput(pos + T.right() * 10.0f, pos - T.right() * 10.0f, p, 0.02f, 10, &aimDifference);
   // Pitch toward the aim point whenever it is above or below, also while
   // it lies straight ahead (a climb straight on must still pull up).
-  const float vertical = ProbeInput(pos + T.up() * 10.0f, pos - T.up() * 10.0f, p, 0.02f, 15);
+  float vertical = ProbeInput(pos + T.up() * 10.0f, pos - T.up() * 10.0f, p, 0.02f, 15);
+  // An aim point behind: the side probes hardly differ and pulling up only
+  // stands the plane on its tail, so it turns round with the nose level.
+  const Vec3 local = T.InverseTransformDirection(p - pos);
+  if (local.z < 0) {
+    horizontal = local.x >= 0 ? 10.0f : -10.0f;
+    aimDifference = 1;
+    const float nose = T.forward().y;
+    vertical = std::abs(nose) < 0.1f ? 0.0f : (nose > 0 ? -15.0f : 15.0f);
+  }
   if (!climbAltitude && aimDifference < 0.1f && plane.shootDelay <= 0) plane.FireGun();
-  plane.RotateTurret(climbAltitude ? 0 : horizontal, vertical);
+  plane.RotateTurret(climbAltitude && !turnBack ? 0 : horizontal, vertical);
   plane.MoveTank(1, 0);
 }
 

@@ -76,6 +76,8 @@ void TankController::Touched(const engine::Contact& c) {
   // Soldiers, shells and what rays skip do not bring the plane down.
   const engine::LayerMask harmless = engine::Layers::Mask({"Players", "Ignore Raycast", "Weapons"});
   if ((harmless & engine::Layers::Bit(c.otherObject->layer())) != 0) return;
+  VehicleHost* host = VehicleHost::instance(world());
+  if (host && host->SoldierOf(c.otherObject->transform().root()->gameObject())) return;
   CrashPlane();
 }
 

@@ -235,15 +235,17 @@ float TankController::HeightAboveGround() const {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   constexpr float kFar = 1000;
   if (!physics) return kFar;
+  // From a little above the body's origin, which rests at ground level.
+  constexpr float kAbove = 2;
   engine::RayQuery q;
-  q.origin = transform().position();
+  q.origin = transform().position() + m::kUp * kAbove;
   q.direction = -m::kUp;
   q.maxDistance = kFar;
   q.mask = engine::Layers::Mask({"Default", "Water"});
   q.triggers = engine::QueryTriggers::Collide;
   q.ignoreHierarchy = &transform();
   engine::RaycastHit hit;
-  return physics->Raycast(q, &hit) ? hit.distance : kFar;
+  return physics->Raycast(q, &hit) ? std::max(0.0f, hit.distance - kAbove) : kFar;
 }
 
 }  // namespace game
