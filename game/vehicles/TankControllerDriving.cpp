@@ -20,7 +20,6 @@ namespace m = engine::math;
 constexpr float kTankSpeed = 7;           // metres a second at full forward input
 constexpr float kPlaneAcceleration = 20;  // planeSpeed a second at full throttle
 constexpr float kPlaneVelocityScale = 0.3f;
-constexpr float kGravity = 9.81f;
 constexpr float kMaxPlanePitch = 80;
 constexpr float kMaxPlaneRoll = 80;
 
@@ -153,7 +152,7 @@ void TankController::SettleTank(float t) {
     }
   }
   grounded = false;
-  fallSpeed_ += kGravity * t;
+  fallSpeed_ += -physics_->gravity().y * t;
   SetPose(at - m::kUp * (fallSpeed_ * t), transform().rotation());
 }
 
