@@ -118,13 +118,19 @@ class MultiplayerBot : public MultiplayerSoldier {
 
  private:
   void AIBehavior(float dt);
-  // Target scan: the nearest living enemy the sensor sees.
+  // Target scan: the nearest living enemy the sensor sees (the candidate,
+  // with the part seen, or its hit zone when aiming at zones), and whether
+  // the current target is in sight (its targetCollider is then updated).
   struct Seen {
     MultiplayerSoldier* soldier = nullptr;
     engine::GameObject* part = nullptr;
     float distance = 0;
+    bool targetSeen = false;
   };
-  Seen ScanForTarget() const;
+  Seen ScanForTarget(engine::LineOfSightSensor* sensor, bool aimAtZones);
+  // Target change: a candidate more than 1 m nearer than the target becomes
+  // it, and `finder` heads for a new one. True when the candidate was taken.
+  bool TakeNearerTarget(const Seen& candidate, engine::NavAgent& finder);
   void Engage(bool seenThisFrame, float dt);
   void TurnAimToward(const engine::Vec3& point, float dt);
   void FireAt(const Gun& gun);

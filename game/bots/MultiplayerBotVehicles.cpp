@@ -166,37 +166,11 @@ void MultiplayerBot::AITankBehavior(TankController& tank, float dt) {
   if (!finder) return;
   const Vec3 here = transform().position();
 
-  // Target scan with the vehicle's own sight, as on foot.
-  MultiplayerSoldier* candidate = nullptr;
-  engine::GameObject* candidatePart = nullptr;
-  float candidateDistance = 0;
-  bool targetSeen = false;
-  if (engine::LineOfSightSensor* sensor = tank.losSensor.get()) {
-    for (engine::GameObject* o : sensor->Detected()) {
-      MultiplayerSoldier* s = SoldierSeenIn(*o);
-      if (!s || s == this || s->team == team || s->dying) continue;
-      if (s == target.get()) {
-        targetSeen = true;
-        targetCollider = o;
-      }
-      if (!candidate) {
-        candidate = s;
-        candidatePart = o;
-        candidateDistance = m::Distance(here, o->transform().position());
-      }
-    }
-  }
+  // Target scan with the vehicle's own sight, and the target change, as on foot.
+  const Seen candidate = ScanForTarget(tank.losSensor.get(), false);
+  bool targetSeen = candidate.targetSeen;
   if (loseTargetTimer > 0) loseTargetTimer -= dt;
-  if (candidate && candidateDistance < targetDistance - 1 && !stopPathFinding) {
-    if (candidate != target.get()) {
-      finder->SetDestination(candidate->transform().position());
-      StartRoutine(PathFindingDelay(0.5f));
-    }
-    target = candidate;
-    targetCollider = candidatePart;
-    targetDistance = candidateDistance;
-    targetSeen = true;
-  }
+  targetSeen |= TakeNearerTarget(candidate, *finder);
 
   bool holdStill = false;
   MultiplayerSoldier* t = target.get();
