@@ -23,19 +23,26 @@ std::string Number(float v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string Vector(const Vec3& v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; }
+void WriteVector(std::ostream& out, const Vec3& v) {
+  out << '[' << Number(v.x) << ", " << Number(v.y) << ", " << Number(v.z) << ']';
+}
 
 // The key and its list, one capsule a line, as the map files are written.
 std::string ListText(const std::vector<TreeCollider>& colliders) {
-  if (colliders.empty()) return std::string("  ") + kKey + "]";
-  std::string out = std::string("  ") + kKey + "\n";
+  std::ostringstream out;
+  out << "  " << kKey;
+  if (!colliders.empty()) out << '\n';
   for (size_t i = 0; i < colliders.size(); ++i) {
     const TreeCollider& c = colliders[i];
-    out += "    {\"name\": " + nlohmann::json(c.name).dump() + ", \"position\": " + Vector(c.position) +
-           ", \"scale\": " + Vector(c.scale) + ", \"radius\": " + Number(c.radius) + ", \"height\": " +
-           Number(c.height) + "}" + (i + 1 < colliders.size() ? ",\n" : "\n");
+    out << "    {\"name\": " << nlohmann::json(c.name).dump() << ", \"position\": ";
+    WriteVector(out, c.position);
+    out << ", \"scale\": ";
+    WriteVector(out, c.scale);
+    out << ", \"radius\": " << Number(c.radius) << ", \"height\": " << Number(c.height) << '}'
+        << (i + 1 < colliders.size() ? ",\n" : "\n");
   }
-  return out + "  ]";
+  out << (colliders.empty() ? "]" : "  ]");
+  return out.str();
 }
 
 }  // namespace
@@ -88,7 +95,9 @@ bool ExtractTreeCollidersFromTerrain::BakeFile(const std::string& path, int* cou
   while (!head.empty() && (head.back() == '\n' || head.back() == ' ' || head.back() == '\r' || head.back() == '\t'))
     head.pop_back();
   const bool emptyObject = !head.empty() && head.back() == '{';
-  const std::string result = head + (emptyObject ? "\n" : ",\n") + ListText(colliders) + "\n}\n";
+  std::ostringstream joined;
+  joined << head << (emptyObject ? "\n" : ",\n") << ListText(colliders) << "\n}\n";
+  const std::string result = joined.str();
   // Everything but the capsules must have stayed as it was.
   nlohmann::json before = nlohmann::json::parse(text, nullptr, false);
   nlohmann::json after = nlohmann::json::parse(result, nullptr, false);
