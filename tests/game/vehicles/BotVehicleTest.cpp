@@ -54,3 +54,40 @@ TEST(BotVehicles, ABotBoardsAFreeTankAndDrivesIt) {
   EXPECT_TRUE(driver->inTank);
   EXPECT_FALSE(driver->navigator->enabled()) << "a driver does not walk";
 }
+
+TEST(BotVehicles, APilotClimbsWhenLowWithoutFiringAndAStrayPlaneBlowsUpOnItsPilot) {
+  engine::LogCapture log;
+  log.Silence();
+  ClientArena arena(combat::Village());
+  engine::World& w = *arena.harness.server().world;
+  MultiplayerManager& m = *arena.manager;
+  {
+    engine::World::CreationScope scope(w);
+    engine::GameObject& marker = w.CreateObject("Plane0");
+    marker.transform().SetPosition({0, Ground(w, 0, -40) + 30, -40});
+    auto& prop = marker.AddComponent<TankProp>();
+    prop.tankType = 1;
+    arena.harness.server().registry->map.tanks.emplace_back(&prop);
+  }
+  m.AddTanks();
+  m.blueBotCount = 1;
+  m.redBotCount = 1;
+  m.AddBots();
+  auto* pilot = dynamic_cast<MultiplayerBot*>(m.bots.at(0).get());
+  ASSERT_TRUE(arena.harness.RunUntil([&] { return pilot->AIStarted; }, 300));
+  TankController* plane = m.tanks.at(0).get();
+  plane->ServerGetInTank(pilot);
+  plane->planeSpeed = 150;
+  const float startY = plane->transform().position().y;
+  arena.harness.Step(60);
+  EXPECT_TRUE(pilot->climbAltitude);
+  EXPECT_GT(plane->transform().position().y, startY + 10) << "it pulls up";
+  EXPECT_FALSE(log.Contains("tank shells: not available yet")) << "no shot while climbing";
+
+  // Beyond 500 m of the map's centre it blows up, its pilot credited.
+  plane->transform().SetPosition({520, 100, 0});
+  arena.harness.Step(2);
+  EXPECT_LE(pilot->health, 0);
+  EXPECT_FALSE(pilot->inTank);
+  EXPECT_TRUE(plane->tankDead);
+}
