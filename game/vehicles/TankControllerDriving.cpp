@@ -160,6 +160,13 @@ void TankController::OnFixedUpdate() {
   if (!isServer()) return;
   const float t = world().time().fixedDeltaTime;
   if (shootDelay >= 0) shootDelay -= t;
+  // An occupant that went away without leaving (a dropped player, a removed
+  // bot): the plane falls again and a tank's path finder goes.
+  if (!IsOccupied() && occupant.netId() != engine::net::kNoNetId) {
+    occupant.SetObject(nullptr);
+    if (IsPlane() && rb_) rb_->SetUseGravity(true);
+    DestroyBotTools();
+  }
   if (IsPlane()) {
     // A fast plane covers more than its own length in a step: look along
     // its path for what it is about to fly into.

@@ -158,6 +158,13 @@ TEST_F(Vehicles, OneOccupantAtATime) {
   tank.ServerGetOutOfTank();  // empty: nothing
   tank.ServerGetInTank(&bob);
   EXPECT_EQ(tank.Occupant(), &bob);
+  // An occupant that goes away without leaving frees the seat.
+  arena.world->Destroy(bob.gameObject());
+  arena.Step(2);
+  EXPECT_FALSE(tank.IsOccupied());
+  EXPECT_EQ(tank.occupant.netId(), engine::net::kNoNetId);
+  tank.ServerGetInTank(&alice);
+  EXPECT_EQ(tank.Occupant(), &alice);
 }
 
 TEST_F(Vehicles, ASoldierInsideIsHurtOnlyThroughItsVehicle) {
