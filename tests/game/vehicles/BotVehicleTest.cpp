@@ -91,3 +91,53 @@ TEST(BotVehicles, APilotClimbsWhenLowWithoutFiringAndAStrayPlaneBlowsUpOnItsPilo
   EXPECT_FALSE(pilot->inTank);
   EXPECT_TRUE(plane->tankDead);
 }
+
+TEST(BotVehicles, ATankDriverWithinReachOfItsTargetHoldsStillAimsAndFires) {
+  {
+    const float range = 18;  // metres between the tank and its target
+    engine::LogCapture log;
+    log.Silence();
+    ClientArena arena(combat::Village());
+    engine::World& w = *arena.harness.server().world;
+    MultiplayerManager& m = *arena.manager;
+    {
+      engine::World::CreationScope scope(w);
+      engine::GameObject& marker = w.CreateObject("Tank0");
+      marker.transform().SetPosition({0, Ground(w, 0, -40), -40});
+      arena.harness.server().registry->map.tanks.emplace_back(&marker.AddComponent<TankProp>());
+    }
+    m.AddTanks();
+    m.blueBotCount = 1;
+    m.redBotCount = 1;
+    m.AddBots();
+    auto* driver = dynamic_cast<MultiplayerBot*>(m.bots.at(0).get());
+    auto* enemy = dynamic_cast<MultiplayerBot*>(m.bots.at(1).get());
+    ASSERT_TRUE(arena.harness.RunUntil([&] { return driver->AIStarted && enemy->AIStarted; }, 300));
+    // The enemy stands still in the open; the tank waits `range` metres
+    // south of it, its turret turned away.
+    enemy->stunned = true;
+    enemy->navigator->Warp({6, 0, -12});
+    arena.harness.Step(5);
+    const Vec3 e = enemy->transform().position();
+    TankController* tank = m.tanks.at(0).get();
+    tank->transform().SetPositionAndRotation({e.x, Ground(w, e.x, e.z - range), e.z - range},
+                                             engine::math::Identity());
+    tank->tankSetUp.tankHead->transform().SetLocalEulerAngles({0, 90, 0});
+    tank->grounded = false;
+    tank->ServerGetInTank(driver);
+    log.Clear();
+    ASSERT_TRUE(arena.harness.RunUntil([&] { return driver->target.get() == enemy; }, 300)) << range;
+    const Vec3 start = tank->transform().position();
+    ASSERT_TRUE(arena.harness.RunUntil([&] { return log.Contains("tank shells: not available yet"); }, 600))
+        << "it fires at " << range << " m";
+    // Within 25 m it holds still and its path finder waits.
+    EXPECT_LT(engine::math::Distance(tank->transform().position(), start), 0.05f);
+    EXPECT_TRUE(tank->tankPathfinder->isStopped());
+    // The turret points at the enemy when it fires.
+    const engine::Transform& head = tank->tankSetUp.tankHead->transform();
+    Vec3 toEnemy = enemy->transform().position() - head.position();
+    Vec3 aim = head.forward();
+    toEnemy.y = aim.y = 0;
+    EXPECT_LT(engine::math::Angle(aim, toEnemy), 5) << range;
+  }
+}
