@@ -1,5 +1,7 @@
 #include "game/vehicles/TankController.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -106,6 +108,7 @@ void TankController::ServerGetOutOfTank() {
     }
   }
   RpcGetOutOfTank(&host->ObjectOf(*current));
+  if (!IsPlane()) sentMove_ = 0;  // the clients' track animation stops with it
   occupant.SetObject(nullptr);
 }
 
@@ -155,8 +158,12 @@ void TankController::DestroyBotTools() {
 }
 
 void TankController::OnUpdate() {
-  if (isClient() && !isServer() && !IsOccupied())
+  if (!isClient()) return;
+  if (!isServer() && !IsOccupied())
     if (engine::GameObject* cam = vehicleCamera.get(); cam && cam->activeSelf()) cam->SetActive(false);
+  // The propellers turn with the speed the server last sent.
+  if (engine::GameObject* p = tankSetUp.propellers.get(); p && propellerSpeed_ > 0)
+    p->transform().Rotate({0, 0, world().time().deltaTime * propellerSpeed_ * 10});
 }
 
 void TankController::ClientGetInTank(engine::GameObject* object) {
@@ -184,8 +191,7 @@ void TankController::ClientFireGun() { ++shotsSeen; }
 
 void TankController::ClientPlaneMove(float speed) {
   verticalMove = 1;
-  if (engine::GameObject* p = tankSetUp.propellers.get())
-    p->transform().Rotate({0, 0, world().time().deltaTime * speed * 10});
+  propellerSpeed_ = std::isfinite(speed) ? engine::math::Clamp(speed, 0, kMaxPlaneSpeed) : 0;
 }
 
 void TankController::ClientMove(float move) { verticalMove = engine::math::Clamp(move, -1, 1); }

@@ -174,6 +174,8 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
   engine::PhysicsWorld* physics_ = nullptr;
   bool activated_ = false;
   float fallSpeed_ = 0;
+  float sentMove_ = 0;        // the last RpcMove value or RpcPlaneMove speed sent
+  float propellerSpeed_ = 0;  // client: the plane speed last received
   float yaw_ = 0;    // heading, degrees
   float pitch_ = 0;  // the plane's pitch, degrees (positive: nose down)
   float lastFeet_[4] = {0, 0, 0, 0};

@@ -66,6 +66,14 @@ void TankController::ResetTank() {
   }
   botTarget = nullptr;
   tankDead = false;
+  if (sentMove_ != 0) {
+    sentMove_ = 0;
+    if (IsPlane()) {
+      RpcPlaneMove(0);
+    } else {
+      RpcMove(0);
+    }
+  }
 }
 
 void TankController::OnContactEnter(const engine::Contact& c) { Touched(c); }

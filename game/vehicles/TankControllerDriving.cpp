@@ -77,7 +77,13 @@ void TankController::MovePlane(float forwardMove, float sideRotate, float t) {
     rb_->MoveRotation(transform().rotation());
     rb_->SetVelocity(v);
   }
-  RpcPlaneMove(planeSpeed);
+  // Clients need the speed for the propellers and the engine, not every
+  // frame's value: a change of a whole unit, or reaching a limit, goes out.
+  const bool atLimit = planeSpeed == 0 || planeSpeed == kMaxPlaneSpeed;
+  if (std::abs(planeSpeed - sentMove_) >= 1 || (atLimit && planeSpeed != sentMove_)) {
+    sentMove_ = planeSpeed;
+    RpcPlaneMove(planeSpeed);
+  }
 }
 
 void TankController::DriveTank(float forwardMove, float sideRotate, float t) {
@@ -113,7 +119,12 @@ void TankController::DriveTank(float forwardMove, float sideRotate, float t) {
       SetPose({to.x, from.y, to.z}, m::Euler(0, yaw_, 0));
     }
   }
-  RpcMove(std::abs(forwardMove) > std::abs(sideRotate) ? forwardMove : sideRotate);
+  // Sent when it changes: the clients keep the last value.
+  const float move = std::abs(forwardMove) > std::abs(sideRotate) ? forwardMove : sideRotate;
+  if (move != sentMove_) {
+    sentMove_ = move;
+    RpcMove(move);
+  }
 }
 
 bool TankController::BlockedAhead(const Vec3& from, const Vec3& step) const {
