@@ -78,7 +78,9 @@ bool MultiplayerBot::ApproachVehicle() {
   }
   engine::NavAgent* nav = navigator.get();
   const Vec3 at = tank->transform().position();
-  if (nav && m::Distance(nav->destination(), at) > kBoardingReach)
+  // Heads for the vehicle, and asks again when no path came of it.
+  const bool lost = nav && !nav->hasPath() && nav->isOnNavMesh() && m::Distance(here, at) >= kBoardingReach;
+  if (nav && (m::Distance(nav->destination(), at) > kBoardingReach || lost))
     if (const engine::NavMesh* mesh = world().Get<engine::NavMesh>())
       if (auto point = mesh->NearestPoint(at, kMeshSearch)) nav->SetDestination(*point);
   if (m::Distance(here, at) < kBoardingReach) {
