@@ -83,9 +83,19 @@ void DesertBotMatch() {
     kills.push_back(b->kills);
     seated.push_back(0);
   }
-  int vehicleKills = 0, tankBoardings = 0, planeBoardings = 0;
+  int vehicleKills = 0, tankBoardings = 0, planeBoardings = 0, planeCrashes = 0, planesShotDown = 0;
+  std::vector<bool> wrecked;
   for (int f = 0; f < 300 * kFramesPerSecond; ++f) {
     d.server.world->Step(kFrame);
+    // A plane destroyed with health left crashed (or strayed); without, it was shot down.
+    const auto& tanks = d.server.manager->tanks;
+    wrecked.resize(tanks.size(), false);
+    for (size_t i = 0; i < tanks.size(); ++i) {
+      game::TankController* t = tanks[i].get();
+      const bool dead = t && t->tankDead;
+      if (dead && !wrecked[i] && t->IsPlane()) ++(t->health > 0 ? planeCrashes : planesShotDown);
+      wrecked[i] = dead;
+    }
     for (size_t i = 0; i < bots.size(); ++i) {
       game::MultiplayerBot* b = bots[i];
       game::TankController* tank = b->currentTank;
@@ -99,6 +109,8 @@ void DesertBotMatch() {
   bench::PrintFigure("vehicles.desert_bot_kills_per_min", vehicleKills / 5.0, "kills/min");
   bench::PrintFigure("vehicles.desert_tank_boardings", tankBoardings, "boardings");
   bench::PrintFigure("vehicles.desert_plane_boardings", planeBoardings, "boardings");
+  bench::PrintFigure("vehicles.desert_plane_crashes", planeCrashes, "crashes");
+  bench::PrintFigure("vehicles.desert_planes_shot_down", planesShotDown, "planes");
 }
 
 // Ten seeded runs of a bot flying the plane for up to 120 s at enemies who
