@@ -6,6 +6,7 @@
 #include "apps/tarnova-server/ContentReport.h"
 #include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova-server/HeadlessClients.h"
+#include "apps/tarnova-server/TreeBaking.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   app.add_option("--content", contentOption,
                  "Content folder (default: $TARNOVA_CONTENT, else the one installed with the program)");
   app.add_flag("--list-content", listContent, "Load the content, print what it holds and exit");
+  std::string bakeTrees;
+  app.add_option("--bake-tree-colliders", bakeTrees,
+                 "Write the tree capsules of the map with this id into its map file and exit");
   server::DedicatedServerOptions match;
   app.add_option("--map", match.map, "Map id")->capture_default_str();
   app.add_option("--mode", match.mode, "Game mode")->check(CLI::IsMember({"TDM", "FFA", "Survival"}))->capture_default_str();
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (listContent) return server::PrintContentReport(*contentDir, std::cout) ? 0 : 1;
+  if (!bakeTrees.empty()) return server::BakeTreeColliders(*contentDir, bakeTrees, std::cout);
   if (!connect.empty()) {
     server::HeadlessClientOptions headless;
     headless.contentDir = *contentDir;

@@ -76,6 +76,18 @@ struct TerrainDefinition {
   Vec3 TreeWorldPosition(const TerrainTree& tree) const;
 };
 
+// A tree's invisible trunk capsule, baked into the map's content by
+// ExtractTreeCollidersFromTerrain: it stands on its foot at `position`, on
+// the layer "Ignore Raycast" (it blocks soldiers and vehicles, rays that
+// skip that layer pass it).
+struct TreeCollider {
+  std::string name;  // the prototype's template name followed by its number
+  Vec3 position{0};
+  Vec3 scale{0.35f, 1, 0.35f};
+  float radius = 0.35f;
+  float height = 8;
+};
+
 // A static solid box; ramps are boxes with a pitch or roll.
 struct StaticBox {
   std::string name;
@@ -162,6 +174,9 @@ struct MapDefinition {
   std::vector<SpawnPoint> spawnpoints;
   std::vector<HMGPlacement> hmgs;
   std::vector<VehiclePlacement> vehicles;
+  // Baked tree capsules; when present they stand in for the trunks made
+  // from `terrain.trees` at load time.
+  std::vector<TreeCollider> treeColliders;
   MapLook look;
 
   // Height of the terrain surface at world (x, z).

@@ -105,6 +105,15 @@ class Reader {
       if (v.ok() && (p.tankType < 0 || p.tankType > 1)) v.Fail("tankType", "must be 0 (tank) or 1 (plane)");
       m.vehicles.push_back(p);
     }
+    for (FieldReader& t : r.Objects("treeColliders")) {
+      TreeCollider c;
+      c.name = t.String("name");
+      c.position = t.Vector3("position", -kMaxExtent, kMaxExtent);
+      c.scale = t.Vector3("scale", c.scale, 0.001f, 1000);
+      c.radius = t.Float("radius", 0.001f, 100);
+      c.height = t.Float("height", 0.001f, 1000);
+      m.treeColliders.push_back(c);
+    }
     if (r.ok() && m.spawnpoints.empty()) r.Fail("spawnpoints", "a map needs at least one spawn point");
     r.CheckUnread();
     if (!r.ok()) {

@@ -41,6 +41,12 @@ GameObject& MapSceneBuilder::Build(World& world, const MapDefinition& map, bool 
     }
   }
 
+  if (!map.treeColliders.empty()) {
+    GameObject& baked = Child(world, terrain, "TreeColliders");
+    baked.SetLayer(LayerOr("Ignore Raycast", 0));
+    for (const TreeCollider& c : map.treeColliders) Child(world, baked, c.name, c.position, Vec3(0), c.scale);
+  }
+
   GameObject& geometry = Child(world, root, "Geometry");
   for (const StaticBox& b : map.boxes) {
     GameObject& o = Child(world, geometry, b.name, b.position, b.rotation, b.size);

@@ -19,6 +19,17 @@ std::shared_ptr<HeightGrid> GridOf(const content::Heightfield& f) {
   return g;
 }
 
+// A static trunk capsule standing on the tree object's origin; the object's
+// scale narrows the primitive, so the sizes are divided by it.
+void AddTrunk(Transform& tree, float radius, float height) {
+  const Vec3 s = tree.localScale();
+  auto& cap = tree.gameObject().AddComponent<CapsuleCollider>();
+  cap.isStatic = true;
+  cap.radius = radius / std::max(std::max(s.x, s.z), 1e-3f);
+  cap.height = height / std::max(s.y, 1e-3f);
+  cap.center = Vec3(0, cap.height * 0.5f, 0);
+}
+
 int StaticBoxes(Transform* parent, bool trigger) {
   if (!parent) return 0;
   int n = 0;
@@ -48,7 +59,15 @@ int MapColliders::Attach(GameObject& root, const content::MapDefinition& map) {
   n += StaticBoxes(root.transform().Find("Water"), true);
   n += StaticBoxes(root.transform().Find("Ladders"), false);
 
-  if (Transform* trees = root.transform().Find("Terrain/Trees")) {
+  // Baked trunk capsules, else one made for each tree of the terrain.
+  Transform* baked = root.transform().Find("Terrain/TreeColliders");
+  if (baked && baked->childCount() == static_cast<int>(map.treeColliders.size())) {
+    for (int i = 0; i < baked->childCount(); ++i) {
+      const content::TreeCollider& c = map.treeColliders[static_cast<size_t>(i)];
+      AddTrunk(*baked->GetChild(i), c.radius, c.height);
+      ++n;
+    }
+  } else if (Transform* trees = root.transform().Find("Terrain/Trees")) {
     for (Transform* tree : trees->children()) {
       // Children are named after their prototype's template followed by a number.
       const content::TreePrototype* proto = nullptr;
@@ -56,14 +75,7 @@ int MapColliders::Attach(GameObject& root, const content::MapDefinition& map) {
         if (tree->gameObject().name().rfind(p.templateName, 0) == 0 &&
             (!proto || p.templateName.size() > proto->templateName.size()))
           proto = &p;
-      const float radius = proto ? proto->radius : 0.35f;
-      const float height = proto ? proto->height : 8.0f;
-      const Vec3 s = tree->localScale();
-      auto& cap = tree->gameObject().AddComponent<CapsuleCollider>();
-      cap.isStatic = true;
-      cap.radius = radius / std::max(std::max(s.x, s.z), 1e-3f);  // the scale narrows the primitive
-      cap.height = height / std::max(s.y, 1e-3f);
-      cap.center = Vec3(0, cap.height * 0.5f, 0);
+      AddTrunk(*tree, proto ? proto->radius : 0.35f, proto ? proto->height : 8.0f);
       ++n;
     }
   }

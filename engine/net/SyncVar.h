@@ -78,6 +78,14 @@ class SyncVar<T*> final : public SyncVarBase {
   operator T*() const { return get(); }  // NOLINT
   T* operator->() const { return get(); }
   NetId netId() const { return id_; }
+  // The referenced object, for code that sees T only declared.
+  GameObject* object() const { return ResolveGameObject(ManagerOf(owner_), id_); }
+  void SetObject(const GameObject* target) {
+    const NetId id = NetIdOf(target);
+    if (id == id_) return;
+    id_ = id;
+    MarkDirty();
+  }
 
   void Set(T* target) {
     const NetId id = NetIdOf(target ? &target->gameObject() : nullptr);

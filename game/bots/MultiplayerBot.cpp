@@ -208,10 +208,6 @@ void MultiplayerBot::TryPathfindTarget(MultiplayerSoldier& soldier) {
   if (nav->SetDestination(soldier.transform().position())) StartRoutine(NewTargetDelay());
 }
 
-void MultiplayerBot::TankTryPathfindTarget(MultiplayerSoldier&) {
-  engine::Log::NotAvailable(world(), "Bot vehicle driving");
-}
-
 // Weapon choice.
 
 const Gun* MultiplayerBot::CurrentGunTemplate() const {

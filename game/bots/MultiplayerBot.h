@@ -84,7 +84,8 @@ class MultiplayerBot : public MultiplayerSoldier {
   // Walks toward the mesh point nearest to the soldier (within 5 m), then
   // keeps that destination for 2 s.
   void TryPathfindTarget(MultiplayerSoldier& soldier);
-  // Tank driving is not built yet: says so once.
+  // Sends the bot's tank toward the mesh point nearest to the soldier
+  // (within 5 m), then keeps that destination for 2 s.
   void TankTryPathfindTarget(MultiplayerSoldier& soldier);
   engine::Transform* GetRaycastRotater() const;
   void ShootBullet(float damage, bool wasAiming, MultiplayerSoldier* sender, float additionalSpread,
@@ -117,13 +118,19 @@ class MultiplayerBot : public MultiplayerSoldier {
 
  private:
   void AIBehavior(float dt);
-  // Target scan: the nearest living enemy the sensor sees.
+  // Target scan: the nearest living enemy the sensor sees (the candidate,
+  // with the part seen, or its hit zone when aiming at zones), and whether
+  // the current target is in sight (its targetCollider is then updated).
   struct Seen {
     MultiplayerSoldier* soldier = nullptr;
     engine::GameObject* part = nullptr;
     float distance = 0;
+    bool targetSeen = false;
   };
-  Seen ScanForTarget() const;
+  Seen ScanForTarget(engine::LineOfSightSensor* sensor, bool aimAtZones);
+  // Target change: a candidate more than 1 m nearer than the target becomes
+  // it, and `finder` heads for a new one. True when the candidate was taken.
+  bool TakeNearerTarget(const Seen& candidate, engine::NavAgent& finder);
   void Engage(bool seenThisFrame, float dt);
   void TurnAimToward(const engine::Vec3& point, float dt);
   void FireAt(const Gun& gun);
@@ -136,6 +143,14 @@ class MultiplayerBot : public MultiplayerSoldier {
   void SetupNewWeapon(const Gun& gunTemplate);
   const Gun* CurrentGunTemplate() const;
   void SetSpeed(float speed, float animationSpeed, bool run);
+  // Vehicles: walking to a claimed one and boarding it, claiming a free one,
+  // and driving or flying it (MultiplayerBotVehicles.cpp).
+  bool ApproachVehicle();
+  bool SeekVehicle();
+  void DriveVehicle(float dt);
+  void LeaveVehicleSeat();
+  void AITankBehavior(TankController& tank, float dt);
+  void AIPlaneBehavior(TankController& tank);
 
   engine::Routine RespawnRoutine(float time);
   engine::Routine DestroyRoutine();
@@ -156,6 +171,10 @@ class MultiplayerBot : public MultiplayerSoldier {
   bool activatedOnce_ = false;
   float stuckTimer_ = 0;
   engine::Vec3 lastPosition_{0};
+  bool seated_ = false;        // the body was put in a vehicle seat
+  float tankStuckTimer_ = 0;   // seconds the bot's tank wanted to drive without moving
+  float tankReverseTimer_ = 0;  // seconds left backing out of where it was stuck
+  engine::Vec3 tankLastPosition_{0};
 };
 
 }  // namespace game

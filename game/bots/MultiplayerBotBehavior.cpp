@@ -10,6 +10,7 @@
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
 #include "game/bots/MultiplayerBot.h"
+#include "game/bots/SeenSoldier.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/SoldierMatch.h"
@@ -26,15 +27,6 @@ constexpr float kRegeneration = 10;  // health a second once the damage timer ra
 constexpr float kArrived = 2;
 constexpr float kMoving = 0.1f;
 constexpr float kDropShotTimer = 0.3f;
-
-// The soldier a seen object stands for: the soldier whose body it is, or
-// the occupant of the vehicle it belongs to (none for an empty vehicle).
-MultiplayerSoldier* SoldierOf(engine::GameObject& seen) {
-  engine::GameObject& root = seen.transform().root()->gameObject();
-  if (auto* s = root.GetComponent<MultiplayerSoldier>()) return s;
-  if (auto* tank = root.GetComponent<TankController>()) return tank->occupant;
-  return nullptr;
-}
 
 // The part to aim at: a hit zone that was seen, else the soldier's chest
 // (the sensor sees the body's capsule).
@@ -76,9 +68,10 @@ void MultiplayerBot::AIBehavior(float dt) {
     return;
   }
   if (inTank) {
-    engine::Log::NotAvailable(world(), "Bot vehicle driving");
+    DriveVehicle(dt);
     return;
   }
+  LeaveVehicleSeat();
   engine::NavAgent* nav = navigator.get();
   if (!nav) return;
   if (!nav->enabled()) {
@@ -100,28 +93,12 @@ void MultiplayerBot::AIBehavior(float dt) {
     MultiplayerSoldier* t = target.get();
     if (!t || distanceTo(t) >= detectionRange / 2) nav->Resume();
   }
+  if (ApproachVehicle()) return;
 
   // Target scan: the nearest living enemy in sight; and whether the target
   // itself is still in sight (and which part of it).
-  MultiplayerSoldier* candidate = nullptr;
-  engine::GameObject* candidatePart = nullptr;
-  float candidateDistance = 0;
-  bool targetSeen = false;
-  if (engine::LineOfSightSensor* sensor = losSensor.get()) {
-    for (engine::GameObject* o : sensor->Detected()) {
-      MultiplayerSoldier* s = SoldierOf(*o);
-      if (!s || s == this || s->team == team || s->dying) continue;
-      if (s == target.get() && !targetSeen) {
-        targetSeen = true;
-        targetCollider = AimPart(*o, *s);
-      }
-      if (!candidate) {
-        candidate = s;
-        candidatePart = AimPart(*o, *s);
-        candidateDistance = engine::math::Distance(here, o->transform().position());
-      }
-    }
-  }
+  const Seen candidate = ScanForTarget(losSensor.get(), true);
+  bool targetSeen = candidate.targetSeen;
   if (loseTargetTimer > 0) loseTargetTimer -= dt;
   if (animator && animator->shootTimer > 0) animator->shootTimer -= dt;
   if (stunned) {
@@ -130,16 +107,7 @@ void MultiplayerBot::AIBehavior(float dt) {
     target = nullptr;
     return;
   }
-  if (candidate && candidateDistance < targetDistance - 1 && !stopPathFinding) {
-    if (candidate != target.get()) {
-      nav->SetDestination(candidate->transform().position());
-      StartRoutine(PathFindingDelay(0.5f));
-    }
-    target = candidate;
-    targetCollider = candidatePart;
-    targetDistance = candidateDistance;
-    targetSeen = true;
-  }
+  targetSeen |= TakeNearerTarget(candidate, *nav);
   MultiplayerSoldier* t = target.get();
   if ((targetSeen || loseTargetTimer > 0) && t && distanceTo(t) < detectionRange)
     Engage(targetSeen, dt);
@@ -160,7 +128,40 @@ void MultiplayerBot::AIBehavior(float dt) {
 
   const bool wantsDestination = needNewPath || engine::math::Distance(nav->destination(), here) < kArrived ||
                                 (!nav->hasPath() && nav->isOnNavMesh());
-  if (wantsDestination && !stopPathFinding && canPathfind) ChooseDestination();
+  if (wantsDestination && !stopPathFinding && canPathfind && !SeekVehicle()) ChooseDestination();
+}
+
+MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* sensor, bool aimAtZones) {
+  Seen seen;
+  if (!sensor) return seen;
+  const engine::Vec3 here = transform().position();
+  for (engine::GameObject* o : sensor->Detected()) {
+    MultiplayerSoldier* s = SoldierSeenIn(*o);
+    if (!s || s == this || s->team == team || s->dying) continue;
+    engine::GameObject* part = aimAtZones ? AimPart(*o, *s) : o;
+    if (s == target.get() && !seen.targetSeen) {
+      seen.targetSeen = true;
+      targetCollider = part;
+    }
+    if (!seen.soldier) {
+      seen.soldier = s;
+      seen.part = part;
+      seen.distance = engine::math::Distance(here, o->transform().position());
+    }
+  }
+  return seen;
+}
+
+bool MultiplayerBot::TakeNearerTarget(const Seen& candidate, engine::NavAgent& finder) {
+  if (!candidate.soldier || candidate.distance >= targetDistance - 1 || stopPathFinding) return false;
+  if (candidate.soldier != target.get()) {
+    finder.SetDestination(candidate.soldier->transform().position());
+    StartRoutine(PathFindingDelay(0.5f));
+  }
+  target = candidate.soldier;
+  targetCollider = candidate.part;
+  targetDistance = candidate.distance;
+  return true;
 }
 
 void MultiplayerBot::DropTarget() {

@@ -18,6 +18,7 @@
 #include "engine/nav/NavMeshCache.h"
 #include "game/explosions/ExplosionRules.h"
 #include "game/localisation/Translator.h"
+#include "game/match/MatchVehicleHost.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/GameTemplates.h"
@@ -107,6 +108,10 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   m.manager->playerTemplate = SoldierFactory::kPlayerTemplate;
   m.manager->RegisterTemplate(BotFactory::kBotTemplate, BotFactory::CreateBot);
   m.manager->botTemplate = BotFactory::kBotTemplate;
+  // The vehicles, indexed by TankType, from the content templates.
+  m.manager->vehicleTemplates = {"Sherman", "Mustang"};
+  for (const std::string& t : m.manager->vehicleTemplates) m.manager->RegisterTemplate(t, ContentTemplate(t));
+  w.Set<VehicleHost>(&w.Emplace<MatchVehicleHost>(*m.manager));
   if (options.configure) options.configure(*m.manager);
   // The physics world comes first: a map's colliders join it when the map
   // is switched on, and leave it when it is switched off.

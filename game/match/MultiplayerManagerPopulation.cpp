@@ -8,6 +8,8 @@
 #include "game/bots/MultiplayerBot.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/presentation/SoldierAnimator.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/TankProp.h"
 #include "game/weapons/Gun.h"
 #include "game/world/GameController.h"
 #include "game/world/types/GameMode.h"
@@ -82,7 +84,37 @@ MultiplayerBot* MultiplayerManager::SpawnBot(const std::string& name, std::int32
   return bot;
 }
 
-void MultiplayerManager::AddTanks() { Log::NotAvailable(world(), "Vehicles"); }
+void MultiplayerManager::AddTanks() {
+  if (!isServerActive()) {
+    Log::ServerNotActive("void MultiplayerManager::AddTanks()");
+    return;
+  }
+  for (const engine::Handle<TankController>& h : tanks)
+    if (TankController* old = h.get()) world().Destroy(old->gameObject());
+  tanks.clear();
+  GameController* gc = GameController::instance(world());
+  if (!gc) return;
+  for (const engine::Handle<TankProp>& h : gc->map.tanks) {
+    const TankProp* prop = h.get();
+    if (!prop) continue;
+    const auto type = static_cast<size_t>(prop->tankType);
+    if (prop->tankType < 0 || type >= vehicleTemplates.size() || vehicleTemplates[type].empty()) {
+      Log::Once(world(), engine::LogLevel::Warning, "no vehicle template for vehicle type " + std::to_string(prop->tankType));
+      continue;
+    }
+    const engine::Transform& at = prop->transform();
+    engine::GameObject* object = Instantiate(vehicleTemplates[type], at.position(), at.rotation());
+    TankController* tank = object ? object->GetComponent<TankController>() : nullptr;
+    if (!tank) {
+      Log::Error("the vehicle template '" + vehicleTemplates[type] + "' makes no vehicle");
+      if (object) world().Destroy(*object);
+      continue;
+    }
+    tank->tankType = prop->tankType;
+    tanks.emplace_back(tank);
+    Spawn(*object);
+  }
+}
 
 void MultiplayerManager::StartLobbyAnnouncement() {
   Log::NotAvailable(world(), "The lobby announcement");

@@ -1,5 +1,5 @@
 #pragma once
-// The vehicle components content templates may name, with their author fields.
+// The vehicle components that content templates may name, with their author fields.
 namespace engine::content {
 class ComponentRegistry;
 }

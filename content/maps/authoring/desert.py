@@ -52,8 +52,8 @@ m.box("Runway", [-240, 3.05, 230], [200, 0.1, 22], "asphalt")
 m.building(-240, 262, 26, 18, 9, y=3.0, doors="s", mat="metal", roof_mat="metal", parapet=0, door_w=18, door_h=7.5, base="Hangar")
 m.building(-175, 252, 6, 6, 3.2, y=3.0, doors="s", mat="plaster", roof_mat="roof", parapet=1.0, base="Tower")
 m.ladder((-172, 250), 3.8, 'e', 3.0)
-m.vehicle([-300, 3.2, 230], 90, 1)
-m.vehicle([-270, 3.2, 222], 90, 1)
+m.vehicle([-300, 3.2, 224], 90, 1)
+m.vehicle([-270, 3.2, 236], 90, 1)
 
 # Tank depots on both sides, with cover walls.
 for x, z, h in depots:

@@ -47,8 +47,8 @@ m.box("Boat", [-310, 0.4, 230], [3, 1.6, 8], "wood", rot=[0, 20, 0])
 # Airstrip, hangar, two planes.
 m.box("Runway", [130, 6.05, -190], [200, 0.1, 20], "asphalt")
 m.building(130, -220, 26, 16, 9, y=6.0, doors="n", mat="metal", roof_mat="metal", parapet=0, door_w=18, door_h=7.5, base="Hangar")
-m.vehicle([60, 6.2, -190], 90, 1)
-m.vehicle([90, 6.2, -182], 90, 1)
+m.vehicle([60, 6.2, -195], 90, 1)
+m.vehicle([90, 6.2, -184], 90, 1)
 
 # Tank depots at the ends of the island's road.
 for x, z, h in depots:

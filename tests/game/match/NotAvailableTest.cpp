@@ -9,7 +9,6 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerSoldier.h"
-#include "game/vehicles/TankController.h"
 
 using namespace game;
 using engine::LogLevel;
@@ -19,19 +18,13 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
   log.Silence();
   engine::World w;
   auto& manager = w.CreateObject("Manager").AddComponent<MultiplayerManager>();
-  auto& tank = w.CreateObject("Tank").AddComponent<TankController>();
   auto& animator = w.CreateObject("Soldier").AddComponent<SoldierAnimator>();
-  auto& soldier = animator.gameObject().AddComponent<MultiplayerSoldier>();
+  animator.gameObject().AddComponent<MultiplayerSoldier>();
 
   struct Case {
     std::function<void()> run;
     const char* line;
   } cases[] = {
-      {[&] { tank.TakeDamage(10, nullptr); }, "Vehicle damage: not available yet"},
-      {[&] { tank.BlowUp(nullptr); }, "Vehicle damage: not available yet"},
-      {[&] { tank.MoveTank(1, 0); }, "Vehicle driving: not available yet"},
-      {[&] { tank.ServerGetInTank(&soldier); }, "Vehicle seats: not available yet"},
-      {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
       {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
