@@ -7,10 +7,11 @@ namespace game {
 using engine::web::HttpClient;
 using engine::web::HttpResult;
 
-void LobbyClient::AddServer(const ServerInformation& server, std::int32_t lastTimestamp, std::function<void(bool)> done) {
+void LobbyClient::AddServer(const ServerInformation& server, std::int32_t lastTimestamp,
+                            std::function<void(int, const std::string&)> done) {
   HttpClient::Of(world_).Get(host_, port_, AddServerTarget(server, lastTimestamp),
                              [done = std::move(done)](const HttpResult& r) {
-                               if (done) done(r.status != 0);
+                               if (done) done(r.status, r.status ? r.body : r.error);
                              });
 }
 

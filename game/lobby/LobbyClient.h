@@ -21,8 +21,9 @@ class LobbyClient {
  public:
   LobbyClient(engine::World& world, std::string host, int port) : world_(world), host_(std::move(host)), port_(port) {}
 
-  // done(answered): the response of /add_server is otherwise ignored.
-  void AddServer(const ServerInformation& server, std::int32_t lastTimestamp, std::function<void(bool)> done);
+  // done(status, body): status 0 when no answer came.
+  void AddServer(const ServerInformation& server, std::int32_t lastTimestamp,
+                 std::function<void(int, const std::string&)> done);
   // done(announcement text, "" for none).
   void GetRecentMessage(const std::string& storedLanguage, std::function<void(const std::string&)> done);
   // done(link) only when the lobby sent an http or https link.

@@ -65,7 +65,7 @@ engine::Routine ServerCatalog::ServerRequest() {
     answer->done = true;
   });
   (void)id;
-  co_await engine::WaitUntil{[answer] { return answer->done; }};
+  while (!answer->done) co_await engine::NextFrame{};
   currentServerRequest = {};
   if (!answer->result.ok()) {
     engine::Log::Warning("server list: the lobby at " + lobbyHost + ":" + std::to_string(lobbyPort) +

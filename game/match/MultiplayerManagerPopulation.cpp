@@ -84,10 +84,6 @@ MultiplayerBot* MultiplayerManager::SpawnBot(const std::string& name, std::int32
 
 void MultiplayerManager::AddTanks() { Log::NotAvailable(world(), "Vehicles"); }
 
-void MultiplayerManager::StartLobbyAnnouncement() {
-  Log::NotAvailable(world(), "The lobby announcement");
-}
-
 std::vector<MultiplayerBot*> MultiplayerManager::BotsWithoutTargetAgainst(const MultiplayerSoldier& soldier) const {
   std::vector<MultiplayerBot*> out;
   for (const auto& h : bots) {

@@ -34,7 +34,6 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
       {[&] { tank.FireGun(); }, "Vehicle guns: not available yet"},
       {[&] { animator.MeleeAttack(); }, "Melee animation: not available yet"},
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
-      {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
   for (const Case& c : cases) {
     c.run();
