@@ -43,47 +43,85 @@ bool Failed(const RedisReply& r) {
 }
 }  // namespace
 
-std::unique_ptr<RedisLobbyStore> RedisLobbyStore::Connect(const std::string& host, int port, std::string* error) {
-  auto c = engine::store::RedisConnection::Connect(host, port, 2.0, error);
-  if (!c) return nullptr;
-  const RedisReply pong = c->Command({"PING"});
-  if (pong.type == RedisReply::Type::Error) {
-    if (error) *error = "Redis at " + host + ":" + std::to_string(port) + " does not answer: " + pong.text;
-    return nullptr;
+// Lists or refreshes one server: KEYS[1] the hash; ARGV key, record, now,
+// expiry, limit. 1 stored, 0 full.
+const char* kPutScript = R"lua(
+local old = redis.call('HGET', KEYS[1], ARGV[1])
+local now = tonumber(ARGV[3])
+local expiry = tonumber(ARGV[4])
+local first = now
+local live = false
+if old then
+  local ok, e = pcall(cjson.decode, old)
+  if ok and type(e) == 'table' and tonumber(e.seen) and tonumber(e.first) and tonumber(e.seen) >= now - expiry then
+    first = tonumber(e.first)
+    live = true
+  end
+end
+if not live and redis.call('HLEN', KEYS[1]) >= tonumber(ARGV[5]) then
+  local count = 0
+  for _, v in ipairs(redis.call('HVALS', KEYS[1])) do
+    local ok, e = pcall(cjson.decode, v)
+    if ok and type(e) == 'table' and tonumber(e.seen) and tonumber(e.seen) >= now - expiry then count = count + 1 end
+  end
+  if count >= tonumber(ARGV[5]) then return 0 end
+end
+redis.call('HSET', KEYS[1], ARGV[1], cjson.encode({record = ARGV[2], seen = now, first = first}))
+return 1
+)lua";
+
+template <class Fn>
+auto RedisLobbyStore::With(Fn fn) {
+  const unsigned start = next_.fetch_add(1);
+  for (int i = 0; i < kConnections; ++i) {
+    Slot& slot = slots_[(start + static_cast<unsigned>(i)) % kConnections];
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (lock.owns_lock()) return fn(*slot.connection);
   }
-  return std::unique_ptr<RedisLobbyStore>(new RedisLobbyStore(std::move(c)));
+  Slot& slot = slots_[start % kConnections];
+  std::lock_guard lock(slot.mutex);
+  return fn(*slot.connection);
 }
 
-RedisLobbyStore::RedisLobbyStore(std::unique_ptr<engine::store::RedisConnection> c) : redis_(std::move(c)) {}
+std::unique_ptr<RedisLobbyStore> RedisLobbyStore::Connect(const std::string& host, int port, std::string* error) {
+  auto store = std::unique_ptr<RedisLobbyStore>(new RedisLobbyStore());
+  for (Slot& slot : store->slots_) {
+    slot.connection = engine::store::RedisConnection::Connect(host, port, 2.0, error);
+    if (!slot.connection) return nullptr;
+  }
+  const RedisReply load = store->slots_[0].connection->Command({"SCRIPT", "LOAD", kPutScript});
+  if (load.type != RedisReply::Type::String) {
+    if (error) *error = "Redis at " + host + ":" + std::to_string(port) + " does not answer: " + load.text;
+    return nullptr;
+  }
+  store->putScriptSha_ = load.text;
+  return store;
+}
+
 RedisLobbyStore::~RedisLobbyStore() = default;
 
 LobbyStore::PutResult RedisLobbyStore::PutServer(const ServerInformation& server, std::int64_t nowMs, int maxServers) {
-  std::lock_guard lock(mutex_);
-  const std::string key = Key(server);
-  auto replies = redis_->Pipeline({{"HGET", kServers, key}, {"HLEN", kServers}});
-  if (Failed(replies[0]) || Failed(replies[1])) return PutResult::Failed;
-  std::int64_t firstSeen = nowMs;
-  std::optional<Entry> old;
-  if (replies[0].type == RedisReply::Type::String) old = ReadEntry(key, replies[0].text);
-  if (old && old->seen >= nowMs - kExpiryMs) {
-    firstSeen = old->firstSeen;
-  } else if (replies[1].integer >= maxServers) {
-    // The hash may still hold expired entries: count the live ones.
-    std::int64_t live = 0;
-    const RedisReply all = redis_->Command({"HGETALL", kServers});
-    for (std::size_t i = 0; i + 1 < all.elements.size(); i += 2)
-      if (auto e = ReadEntry(all.elements[i].text, all.elements[i + 1].text); e && e->seen >= nowMs - kExpiryMs) ++live;
-    if (live >= maxServers) return PutResult::Full;
-  }
-  const nlohmann::json value = {{"record", server.ToJson()}, {"seen", nowMs}, {"first", firstSeen}};
-  const RedisReply set = redis_->Command({"HSET", kServers, key, value.dump()});
-  return Failed(set) ? PutResult::Failed : PutResult::Stored;
+  const std::vector<std::string> args = {Key(server), server.ToJson(), std::to_string(nowMs), std::to_string(kExpiryMs),
+                                         std::to_string(maxServers)};
+  const RedisReply r = With([&](engine::store::RedisConnection& c) {
+    std::vector<std::string> command = {"EVALSHA", putScriptSha_, "1", kServers};
+    command.insert(command.end(), args.begin(), args.end());
+    RedisReply reply = c.Command(command);
+    // A restarted Redis has forgotten the script: send it whole.
+    if (reply.type == RedisReply::Type::Error && reply.text.rfind("NOSCRIPT", 0) == 0) {
+      command[0] = "EVAL";
+      command[1] = kPutScript;
+      reply = c.Command(command);
+    }
+    return reply;
+  });
+  if (Failed(r)) return PutResult::Failed;
+  return r.integer == 1 ? PutResult::Stored : PutResult::Full;
 }
 
 std::vector<ServerInformation> RedisLobbyStore::Servers(std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
   std::vector<ServerInformation> out;
-  const RedisReply all = redis_->Command({"HGETALL", kServers});
+  const RedisReply all = With([](engine::store::RedisConnection& c) { return c.Command({"HGETALL", kServers}); });
   if (Failed(all)) return out;
   std::vector<Entry> live;
   std::vector<std::string> expired;
@@ -93,11 +131,11 @@ std::vector<ServerInformation> RedisLobbyStore::Servers(std::int64_t nowMs) {
     else expired.push_back(all.elements[i].text);
   }
   // Expired or unreadable entries are removed at most once a second.
-  if (!expired.empty() && nowMs - lastPurgeMs_ >= 1000) {
+  if (!expired.empty() && nowMs - lastPurgeMs_.load() >= 1000) {
     lastPurgeMs_ = nowMs;
     std::vector<std::string> command = {"HDEL", kServers};
     command.insert(command.end(), expired.begin(), expired.end());
-    redis_->Command(command);
+    With([&](engine::store::RedisConnection& c) { return c.Command(command); });
   }
   std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
     return a.firstSeen != b.firstSeen ? a.firstSeen < b.firstSeen : a.key < b.key;
@@ -107,39 +145,33 @@ std::vector<ServerInformation> RedisLobbyStore::Servers(std::int64_t nowMs) {
 }
 
 bool RedisLobbyStore::SetMessage(const std::string& language, const std::string& text) {
-  std::lock_guard lock(mutex_);
-  return !Failed(redis_->Command({"HSET", kMessages, language, text}));
+  return !Failed(With([&](engine::store::RedisConnection& c) { return c.Command({"HSET", kMessages, language, text}); }));
 }
 
 std::optional<std::string> RedisLobbyStore::Message(const std::string& language) {
-  std::lock_guard lock(mutex_);
-  const RedisReply r = redis_->Command({"HGET", kMessages, language});
+  const RedisReply r = With([&](engine::store::RedisConnection& c) { return c.Command({"HGET", kMessages, language}); });
   if (Failed(r) || r.type != RedisReply::Type::String) return std::nullopt;
   return r.text;
 }
 
 bool RedisLobbyStore::SetLink(const std::string& link) {
-  std::lock_guard lock(mutex_);
-  return !Failed(redis_->Command({"SET", kLink, link}));
+  return !Failed(With([&](engine::store::RedisConnection& c) { return c.Command({"SET", kLink, link}); }));
 }
 
 std::optional<std::string> RedisLobbyStore::Link() {
-  std::lock_guard lock(mutex_);
-  const RedisReply r = redis_->Command({"GET", kLink});
+  const RedisReply r = With([&](engine::store::RedisConnection& c) { return c.Command({"GET", kLink}); });
   if (Failed(r) || r.type != RedisReply::Type::String) return std::nullopt;
   return r.text;
 }
 
 bool RedisLobbyStore::AddFeedback(const FeedbackEntry& e) {
-  std::lock_guard lock(mutex_);
   const nlohmann::json line = {{"at", e.at}, {"sender", e.sender}, {"text", e.text}};
-  return !Failed(redis_->Command({"RPUSH", kFeedback, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}));
+  return !Failed(With([&](engine::store::RedisConnection& c) { return c.Command({"RPUSH", kFeedback, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}); }));
 }
 
 std::vector<FeedbackEntry> RedisLobbyStore::Feedback() {
-  std::lock_guard lock(mutex_);
   std::vector<FeedbackEntry> out;
-  const RedisReply r = redis_->Command({"LRANGE", kFeedback, "0", "-1"});
+  const RedisReply r = With([&](engine::store::RedisConnection& c) { return c.Command({"LRANGE", kFeedback, "0", "-1"}); });
   if (Failed(r)) return out;
   for (const RedisReply& item : r.elements) {
     nlohmann::json j = nlohmann::json::parse(item.text, nullptr, false);

@@ -2,7 +2,11 @@
 // The lobby's state in Redis, so several lobby processes serve one list.
 // Keys: "tarnova:servers" (hash of address:port to the record with its
 // times), "tarnova:messages" (hash of language to text), "tarnova:link",
-// "tarnova:feedback" (list of JSON lines).
+// "tarnova:feedback" (list of JSON lines). An announcement is one script
+// run in Redis, so lobbies sharing it see each other's list at once and the
+// list limit holds across them. Requests share a few connections.
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,10 +35,19 @@ class RedisLobbyStore final : public LobbyStore {
   std::vector<FeedbackEntry> Feedback() override;
 
  private:
-  explicit RedisLobbyStore(std::unique_ptr<engine::store::RedisConnection> c);
-  std::mutex mutex_;
-  std::unique_ptr<engine::store::RedisConnection> redis_;
-  std::int64_t lastPurgeMs_ = 0;
+  static constexpr int kConnections = 16;
+  struct Slot {
+    std::mutex mutex;
+    std::unique_ptr<engine::store::RedisConnection> connection;
+  };
+  RedisLobbyStore() = default;
+  // Runs fn on a free connection (waiting for one when all are busy).
+  template <class Fn>
+  auto With(Fn fn);
+  std::array<Slot, kConnections> slots_;
+  std::atomic<unsigned> next_{0};
+  std::atomic<std::int64_t> lastPurgeMs_{0};
+  std::string putScriptSha_;
 };
 
 }  // namespace game

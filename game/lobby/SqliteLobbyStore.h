@@ -1,8 +1,15 @@
 #pragma once
 // The lobby's state in one SQLite file ("lobby.sqlite" in the data folder).
+// The listed servers are served from memory and written to the file by a
+// thread of the store's own, several announcements in one transaction
+// (within kFlushSeconds), so announcements never wait for the disk; the
+// rest is written at once.
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "game/lobby/LobbyStore.h"
 
@@ -17,7 +24,9 @@ class SqliteLobbyStore final : public LobbyStore {
   // path ":memory:" keeps everything in memory. nullptr with *error set when
   // the file cannot be opened or is not a lobby database.
   static std::unique_ptr<SqliteLobbyStore> Open(const std::string& path, std::string* error);
+  // Writes what is still pending.
   ~SqliteLobbyStore() override;
+  static constexpr double kFlushSeconds = 0.2;
 
   PutResult PutServer(const ServerInformation& server, std::int64_t nowMs, int maxServers) override;
   std::vector<ServerInformation> Servers(std::int64_t nowMs) override;
@@ -29,11 +38,26 @@ class SqliteLobbyStore final : public LobbyStore {
   std::vector<FeedbackEntry> Feedback() override;
 
  private:
+  struct Entry {
+    ServerInformation server;
+    std::string record;  // the server as JSON
+    std::int64_t seen = 0;
+    std::int64_t firstSeen = 0;
+  };
   explicit SqliteLobbyStore(std::unique_ptr<engine::store::SqliteDatabase> db);
-  std::optional<std::string> Setting(const std::string& name);
-  std::mutex mutex_;
+  void Load();
+  void WriteLoop();
+  void Flush();
+
+  std::mutex dbMutex_;
   std::unique_ptr<engine::store::SqliteDatabase> db_;
-  std::int64_t lastPurgeMs_ = 0;
+  std::mutex listMutex_;
+  std::condition_variable wake_;
+  std::map<std::string, Entry> servers_;  // by address:port
+  std::map<std::string, Entry> pending_;  // not written yet
+  std::int64_t newestSeen_ = 0;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace game

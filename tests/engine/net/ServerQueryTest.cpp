@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -35,6 +36,17 @@ TEST(ServerQuery, GamePortAnswersTheQueryWhilePlayersJoinAndPlay) {
   EXPECT_LT(*answered, 3000);
   EXPECT_FALSE(unanswered);
   EXPECT_TRUE(h.client(0).net->isClientConnected());
+
+  // The browser's ping gets a time by ICMP where allowed, else by the query.
+  PingProbe probe("127.0.0.1", port, 3.0);
+  PingProbe nobody("127.0.0.1", static_cast<std::uint16_t>(port == 65535 ? 1 : port + 1), 0.5);
+  for (int i = 0; i < 800 && !(probe.done() && nobody.done()); ++i) {
+    h.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(probe.done() && nobody.done());
+  ASSERT_TRUE(probe.milliseconds());
+  EXPECT_LT(*probe.milliseconds(), 3000);
 }
 
 TEST(ServerQuery, OnlyTheExactQueryIsRecognisedAndItsAnswerEchoesTheToken) {
