@@ -98,6 +98,12 @@ void Measure(game::LobbyStore& store, const std::string& suffix) {
     return;
   }
   server.Start();
+  {
+    const auto r = httplib::Client("127.0.0.1", server.port()).Get("/get_servers");
+    const auto bars = r ? std::count(r->body.begin(), r->body.end(), '|') : 0;
+    std::fprintf(stderr, "lobby%s: the list holds %ld servers in %zu bytes\n", suffix.c_str(), static_cast<long>(bars + 1),
+                 r ? r->body.size() : 0);
+  }
   const Result list = Load(server.port(), [](int, long) { return std::string("/get_servers"); });
   const Result add = Load(server.port(), [&](int c, long i) {
     return game::AddServerTarget(Listed(static_cast<int>((c * 997 + i) % kServers), static_cast<int>(i % 13)), timestamp);

@@ -67,6 +67,24 @@ std::uint16_t Checksum(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::uint16_t>(~sum);
 }
 
+// Sends packet to `to` on fd and waits for the datagram accept takes: the
+// round trip in milliseconds, or nullopt (*sendFailed set when it could not
+// be sent). Closes fd.
+template <class Accept>
+std::optional<double> RoundTrip(int fd, const sockaddr_in& to, const std::uint8_t* packet, std::size_t size,
+                                double timeoutSeconds, Accept accept, const std::atomic<bool>* stop,
+                                bool* sendFailed = nullptr) {
+  const double start = Now();
+  std::optional<double> out;
+  if (sendto(fd, packet, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) == static_cast<ssize_t>(size)) {
+    if (AwaitDatagram(fd, start + timeoutSeconds, accept, stop)) out = (Now() - start) * 1000.0;
+  } else if (sendFailed) {
+    *sendFailed = true;
+  }
+  close(fd);
+  return out;
+}
+
 std::optional<double> Query(const std::string& host, std::uint16_t port, double timeoutSeconds,
                             const std::atomic<bool>* stop) {
   const auto to = Resolve(host, port);
@@ -77,20 +95,12 @@ std::optional<double> Query(const std::string& host, std::uint16_t port, double 
   std::memcpy(query, kQueryMagic, 4);
   const std::uint64_t token = RandomToken();
   std::memcpy(query + 4, &token, 8);
-  const double start = Now();
-  std::optional<double> out;
-  if (sendto(fd, query, sizeof(query), 0, reinterpret_cast<const sockaddr*>(&*to), sizeof(*to)) ==
-      static_cast<ssize_t>(sizeof(query))) {
-    const bool answered = AwaitDatagram(
-        fd, start + timeoutSeconds,
-        [&](const std::uint8_t* d, std::size_t n) {
-          return n == kServerQuerySize && std::memcmp(d, kAnswerMagic, 4) == 0 && std::memcmp(d + 4, &token, 8) == 0;
-        },
-        stop);
-    if (answered) out = (Now() - start) * 1000.0;
-  }
-  close(fd);
-  return out;
+  return RoundTrip(
+      fd, *to, query, sizeof(query), timeoutSeconds,
+      [&](const std::uint8_t* d, std::size_t n) {
+        return n == kServerQuerySize && std::memcmp(d, kAnswerMagic, 4) == 0 && std::memcmp(d + 4, &token, 8) == 0;
+      },
+      stop);
 }
 
 std::optional<double> Echo(const std::string& host, double timeoutSeconds, bool* refused, const std::atomic<bool>* stop) {
@@ -109,20 +119,10 @@ std::optional<double> Echo(const std::string& host, double timeoutSeconds, bool*
   const std::uint16_t sum = Checksum(packet, sizeof(packet));
   packet[2] = static_cast<std::uint8_t>(sum >> 8);
   packet[3] = static_cast<std::uint8_t>(sum & 0xFF);
-  const double start = Now();
-  std::optional<double> out;
-  if (sendto(fd, packet, sizeof(packet), 0, reinterpret_cast<const sockaddr*>(&*to), sizeof(*to)) ==
-      static_cast<ssize_t>(sizeof(packet))) {
-    const bool answered = AwaitDatagram(
-        fd, start + timeoutSeconds,
-        [&](const std::uint8_t* d, std::size_t n) { return n >= 16 && d[0] == 0 && std::memcmp(d + 8, &token, 8) == 0; },
-        stop);
-    if (answered) out = (Now() - start) * 1000.0;
-  } else if (refused) {
-    *refused = true;
-  }
-  close(fd);
-  return out;
+  return RoundTrip(
+      fd, *to, packet, sizeof(packet), timeoutSeconds,
+      [&](const std::uint8_t* d, std::size_t n) { return n >= 16 && d[0] == 0 && std::memcmp(d + 8, &token, 8) == 0; },
+      stop, refused);
 }
 
 }  // namespace

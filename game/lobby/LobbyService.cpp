@@ -198,10 +198,14 @@ LobbyResponse LobbyService::GetServers() {
   const std::int64_t now = options_.clock();
   {
     std::lock_guard lock(mutex_);
-    if (listCacheAt_ >= 0 && now - listCacheAt_ < kListCacheMs && now >= listCacheAt_) return {200, listCache_};
+    const bool fresh = listCacheAt_ >= 0 && !listStale_ && now - listCacheAt_ < kListCacheMs && now >= listCacheAt_;
+    if (fresh || (listRebuilding_ && listCacheAt_ >= 0)) return {200, listCache_};
+    listRebuilding_ = true;
   }
   std::string body = ListBody(store_.Servers(now));
   std::lock_guard lock(mutex_);
+  listRebuilding_ = false;
+  listStale_ = false;
   listCache_ = body;
   listCacheAt_ = now;
   return {200, std::move(body)};
@@ -271,7 +275,7 @@ LobbyResponse LobbyService::AddServer(const std::map<std::string, std::string>& 
       return {503, "storage unavailable"};
   }
   std::lock_guard lock(mutex_);
-  listCacheAt_ = -1;  // this process's own change shows at once
+  listStale_ = true;  // this process's own change shows at the next list
   return {200, JsonString("ok")};
 }
 

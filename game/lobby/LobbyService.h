@@ -87,6 +87,8 @@ class LobbyService {
   std::unordered_map<std::string, std::int64_t> confirmed_;           // "sender address:port" until
   std::string listCache_;
   std::int64_t listCacheAt_ = -1;
+  bool listStale_ = false;       // changed by this process since it was built
+  bool listRebuilding_ = false;  // one request rebuilds; the others serve the old list meanwhile
 };
 
 // Checks an announcement's query; the server it lists, or nullopt with the

@@ -72,24 +72,31 @@ return 1
 
 template <class Fn>
 auto RedisLobbyStore::With(Fn fn) {
-  const unsigned start = next_.fetch_add(1);
-  for (int i = 0; i < kConnections; ++i) {
-    Slot& slot = slots_[(start + static_cast<unsigned>(i)) % kConnections];
-    std::unique_lock lock(slot.mutex, std::try_to_lock);
-    if (lock.owns_lock()) return fn(*slot.connection);
+  engine::store::RedisConnection* c = nullptr;
+  {
+    std::unique_lock lock(poolMutex_);
+    poolFreed_.wait(lock, [this] { return !idle_.empty(); });
+    c = idle_.back();
+    idle_.pop_back();
   }
-  Slot& slot = slots_[start % kConnections];
-  std::lock_guard lock(slot.mutex);
-  return fn(*slot.connection);
+  auto result = fn(*c);
+  {
+    std::lock_guard lock(poolMutex_);
+    idle_.push_back(c);
+  }
+  poolFreed_.notify_one();
+  return result;
 }
 
 std::unique_ptr<RedisLobbyStore> RedisLobbyStore::Connect(const std::string& host, int port, std::string* error) {
   auto store = std::unique_ptr<RedisLobbyStore>(new RedisLobbyStore());
-  for (Slot& slot : store->slots_) {
-    slot.connection = engine::store::RedisConnection::Connect(host, port, 2.0, error);
-    if (!slot.connection) return nullptr;
+  for (int i = 0; i < kConnections; ++i) {
+    auto c = engine::store::RedisConnection::Connect(host, port, 2.0, error);
+    if (!c) return nullptr;
+    store->idle_.push_back(c.get());
+    store->connections_.push_back(std::move(c));
   }
-  const RedisReply load = store->slots_[0].connection->Command({"SCRIPT", "LOAD", kPutScript});
+  const RedisReply load = store->connections_[0]->Command({"SCRIPT", "LOAD", kPutScript});
   if (load.type != RedisReply::Type::String) {
     if (error) *error = "Redis at " + host + ":" + std::to_string(port) + " does not answer: " + load.text;
     return nullptr;

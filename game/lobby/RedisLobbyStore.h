@@ -5,11 +5,12 @@
 // "tarnova:feedback" (list of JSON lines). An announcement is one script
 // run in Redis, so lobbies sharing it see each other's list at once and the
 // list limit holds across them. Requests share a few connections.
-#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "game/lobby/LobbyStore.h"
 
@@ -36,16 +37,14 @@ class RedisLobbyStore final : public LobbyStore {
 
  private:
   static constexpr int kConnections = 16;
-  struct Slot {
-    std::mutex mutex;
-    std::unique_ptr<engine::store::RedisConnection> connection;
-  };
   RedisLobbyStore() = default;
-  // Runs fn on a free connection (waiting for one when all are busy).
+  // Runs fn on an idle connection (waiting for the first one freed when all are busy).
   template <class Fn>
   auto With(Fn fn);
-  std::array<Slot, kConnections> slots_;
-  std::atomic<unsigned> next_{0};
+  std::vector<std::unique_ptr<engine::store::RedisConnection>> connections_;
+  std::mutex poolMutex_;
+  std::condition_variable poolFreed_;
+  std::vector<engine::store::RedisConnection*> idle_;
   std::atomic<std::int64_t> lastPurgeMs_{0};
   std::string putScriptSha_;
 };

@@ -93,8 +93,13 @@ TEST_F(LobbyEndToEnd, ServersAppearAnswerThePingAndLeaveWithin30SecondsOfStoppin
     EXPECT_EQ(s.mapId, "warehouse");
     EXPECT_TRUE(engine::net::QueryServer("127.0.0.1", static_cast<std::uint16_t>(s.port), 3)) << s.serverName;
   }
+  // The operators' command reads the file, written within a fraction of a second.
   std::string out;
-  ASSERT_EQ(Run({"servers", "--data-dir", dir + "/lobby"}, &out), 0);
+  for (int i = 0; i < 20 && out.find("\"serverName\":\"Alpha\"") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out.clear();
+    ASSERT_EQ(Run({"servers", "--data-dir", dir + "/lobby"}, &out), 0);
+  }
   EXPECT_NE(out.find("\"serverName\":\"Alpha\""), std::string::npos) << out;
 
   EXPECT_EQ(alpha.Stop(), 0);
