@@ -1,10 +1,19 @@
 // The browser's reading of the lobby's list and its rows.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/net/ServerQuery.h"
 #include "game/lobby/LobbyService.h"
 #include "game/lobby/ServerCatalog.h"
 #include "game/lobby/ServerInformation.h"
@@ -130,4 +139,68 @@ TEST_F(ServerBrowser, FullServerCannotBeJoinedAndQuickJoinPrefersOneWithRoom) {
   catalog->ShowServerList(LobbyService::ListBody({Server("full", 12), empty, Server("room", 5)}));
   for (int i = 0; i < 10; ++i) catalog->JoinRandomServer();
   EXPECT_EQ(joins, std::vector<std::string>(10, "10.0.0.1:7777"));
+}
+
+namespace {
+
+// A game port that answers only the query, on 127.0.0.1.
+class QueryResponder {
+ public:
+  QueryResponder() {
+    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        std::uint8_t buffer[64];
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof(from);
+        const ssize_t n = recvfrom(fd_, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        std::array<std::uint8_t, engine::net::kServerQuerySize> answer;
+        if (n > 0 && engine::net::IsServerQuery(buffer, static_cast<std::size_t>(n), &answer))
+          sendto(fd_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
+      }
+    });
+  }
+  ~QueryResponder() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(ServerBrowser, EachShownRowGetsAPingTime) {
+  QueryResponder game;
+  auto s = Server("local", 1);
+  s.address = "127.0.0.1";
+  s.port = game.port;
+  catalog->ShowServerList(LobbyService::ListBody({s}));
+  ServerCatalogItem* row = Rows().at(0);
+  // A hidden row waits until its page shows.
+  row->gameObject().SetActive(false);
+  for (int i = 0; i < 20; ++i) world.Step(0.02f);
+  EXPECT_EQ(row->pingText, "--");
+  row->gameObject().SetActive(true);
+  for (int i = 0; i < 400 && row->pingText == "--"; ++i) {
+    world.Step(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_NE(row->pingText, "--");
+  EXPECT_EQ(row->pingText.substr(row->pingText.size() - 2), "ms");
+  EXPECT_EQ(row->pingText.find('.'), std::string::npos);
 }
