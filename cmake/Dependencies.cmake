@@ -20,6 +20,8 @@ endforeach()
 
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(SQLite3 REQUIRED)
+# hiredis 0.14: its CMake config errors without a version, pkg-config works.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 
 if(TARNOVA_TESTS)
   find_package(GTest CONFIG REQUIRED)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "apps/tarnova-server/ConsoleKeys.h"
+#include "apps/tarnova-server/HeadlessClients.h"
 #include "apps/tarnova-server/MatchLog.h"
 #include "apps/tarnova-server/RunLoop.h"
 #include "engine/core/Log.h"
@@ -68,6 +69,13 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
   std::string address = o.address.empty() ? settings.GetString("server.address") : o.address;
   if (address.empty()) address = "localhost";
   const std::string name = o.name.empty() ? settings.GetString("server.name") : o.name;
+  std::string lobbyHost = settings.GetString("lobby.host");
+  int lobbyPort = settings.GetInt("lobby.port");
+  if (!o.lobby.empty() && !ParseHostPort(o.lobby, &lobbyHost, &lobbyPort)) {
+    engine::Log::Error("--lobby expects HOST:PORT, not '" + o.lobby + "'");
+    return 1;
+  }
+  if (o.noLobby) lobbyHost.clear();
 
   game::MatchWorldOptions wo;
   wo.name = "server";
@@ -94,6 +102,8 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     m.serverIPAddress = address;
     m.serverPort = port;
     m.serverName = name;
+    m.lobbyHost = lobbyHost;
+    m.lobbyPort = lobbyPort;
     m.networkPort = static_cast<std::uint16_t>(port);
     m.maxConnections = o.maxPlayers;
   };

@@ -25,6 +25,8 @@ struct DedicatedServerOptions {
   std::string name;          // "": the settings' server.name
   std::string address;       // "": the settings' server.address, else "localhost"
   std::string dataDir;
+  std::string lobby;         // "HOST:PORT" of the lobby; "": the settings' lobby.host and lobby.port
+  bool noLobby = false;      // announce to no lobby
   double seconds = 0;        // stop by itself after this long (0: run until a signal)
 };
 

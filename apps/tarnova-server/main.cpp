@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   app.add_option("--name", match.name, "Server name announced to the lobby");
   app.add_option("--address", match.address, "Address announced to the lobby");
   app.add_option("--data-dir", match.dataDir, "Folder of the data files");
+  app.add_option("--lobby", match.lobby, "Announce to the lobby at HOST:PORT (default: the settings' lobby.host and lobby.port)");
+  app.add_flag("--no-lobby", match.noLobby, "Announce to no lobby");
   app.add_option("--seconds", match.seconds, "Stop by itself after this many seconds")
       ->check(engine::CommandLine::NonNegative());
   std::string connect;

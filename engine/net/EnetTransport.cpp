@@ -3,12 +3,14 @@
 #include <enet/enet.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/net/ServerQuery.h"
 
 namespace engine::net {
 
@@ -235,6 +237,13 @@ bool EnetTransport::InterceptRequest() {
   // a connect command; ENet ignores anything else from an unknown sender.
   const std::size_t length = host_->receivedDataLength;
   const std::uint8_t* data = host_->receivedData;
+  // The browser's ping and the lobby's check: answered here, never seen by ENet.
+  std::array<std::uint8_t, kServerQuerySize> answer;
+  if (listening_ && IsServerQuery(data, length, &answer)) {
+    ENetBuffer buffer{answer.data(), answer.size()};
+    enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
+    return true;
+  }
   if (length < 2 || limits_.total <= 0) return false;
   const std::uint16_t header = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
   const unsigned peerId = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);

@@ -46,6 +46,9 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   std::string serverIPAddress = "localhost";
   std::int32_t serverPort = 7777;
   std::string serverName = "My Server";
+  // The lobby the dedicated server announces itself to; "" announces nowhere.
+  std::string lobbyHost;
+  std::int32_t lobbyPort = 8964;
   float serverCountdown = 5;
   bool gameStarted = false;
   std::int32_t ffaPlayerOffset = 0;
@@ -139,7 +142,11 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void RestartSurvivalGame();
   static constexpr float kFirstWavePause = 5;
   static constexpr float kWaveCountdown = 10;
+  // The announcement routine: every 10 s the lobby hears of this server.
   void StartLobbyAnnouncement();
+  engine::Routine ShowServerListing();
+  // Humans connected plus bots, except bots in survival.
+  std::int32_t LobbyPlayerCount() const;
   // Sends every bot without a target toward a soldier that fired a vehicle gun.
   void AlertBotsTo(MultiplayerSoldier& shooter) override;
   // Sends bots without a target toward a soldier that fired a gun (the

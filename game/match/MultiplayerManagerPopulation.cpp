@@ -116,10 +116,6 @@ void MultiplayerManager::AddTanks() {
   }
 }
 
-void MultiplayerManager::StartLobbyAnnouncement() {
-  Log::NotAvailable(world(), "The lobby announcement");
-}
-
 std::vector<MultiplayerBot*> MultiplayerManager::BotsWithoutTargetAgainst(const MultiplayerSoldier& soldier) const {
   std::vector<MultiplayerBot*> out;
   for (const auto& h : bots) {

@@ -78,7 +78,7 @@ TEST_F(InstalledPrograms, PrefsPrintsTheStoreAndTheLobbyReadsItsOptions) {
   ASSERT_TRUE(json.is_object()) << prefs.out;
   EXPECT_TRUE(json.contains("intDict") && json.contains("stringListDict")) << prefs.out;
 
-  const Result lobby = Run("tarnova-lobby", "--log-level warning");
+  const Result lobby = Run("tarnova-lobby", "servers --log-level warning");
   EXPECT_EQ(lobby.code, 0) << lobby.err;
   EXPECT_EQ(Run("tarnova-lobby", "--port 0").code, 2);
 }

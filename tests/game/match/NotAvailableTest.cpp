@@ -26,7 +26,6 @@ TEST(NotAvailable, RoutedOperationsWithoutTheirOwnerLogOncePerWorld) {
     const char* line;
   } cases[] = {
       {[&] { manager.AskForReview(); }, "Ads and the review prompt: not available yet"},
-      {[&] { manager.StartLobbyAnnouncement(); }, "The lobby announcement: not available yet"},
   };
   for (const Case& c : cases) {
     c.run();
