@@ -38,6 +38,12 @@ void ApplyMatchSettings(DedicatedServerOptions& options, const engine::Settings&
 // 2 when the data folder is not a folder or cannot be made.
 int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Settings& settings);
 
+// Checks the match settings as the menu limits them (mode, time, bots per
+// team on the map, difficulty, port); gives the mode number and the port to
+// bind (the settings' server.port when the options leave it at -1).
+bool CheckMatchOptions(const DedicatedServerOptions& options, const engine::Settings& settings, int* mode, int* port,
+                       std::string* error);
+
 // The mode number of a mode name, or -1.
 int ParseGameMode(const std::string& mode);
 
