@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "apps/tarnova-server/DedicatedServer.h"
+#include "apps/tarnova-server/MatchLog.h"
 #include "apps/tarnova/ClientSettings.h"
 #include "apps/tarnova/InputScript.h"
 #include "engine/audio/AudioMixer.h"
@@ -68,20 +69,19 @@ void FirstRunDefaults(game::MyPlayerPrefs& prefs) {
   if (prefs.GetString("gun2class0").empty()) prefs.SetString("gun2class0", "m1911", false);
 }
 
-struct Audio {
-  engine::audio::SdlAudioDevice device;
-  engine::audio::AudioMixer* mixer = nullptr;
-};
-
 }  // namespace
 
-int RunMatchWindow(const MatchWindowOptions& o, const engine::Settings& settings) {
+MatchWindow::MatchWindow() = default;
+
+MatchWindow::~MatchWindow() { Close(); }
+
+int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& settings) {
+  options_ = o;
   // A script that does not parse stops everything before a window opens.
-  std::optional<InputScript> script;
   if (!o.inputScript.empty()) {
     std::string error;
-    script = InputScript::Load(o.inputScript, ActionNames(o.contentDir), &error);
-    if (!script) {
+    script_ = InputScript::Load(o.inputScript, ActionNames(o.contentDir), &error);
+    if (!script_) {
       engine::Log::Error(error);
       return 2;
     }
@@ -114,31 +114,31 @@ int RunMatchWindow(const MatchWindowOptions& o, const engine::Settings& settings
   wo.height = o.height;
   wo.visible = true;
   wo.resizable = true;
-  auto gl = engine::render::GlContext::Create(wo, &error);
-  if (!gl) {
+  gl_ = engine::render::GlContext::Create(wo, &error);
+  if (!gl_) {
     engine::Log::Error("cannot open the match window: " + error);
     return 1;
   }
-  if (o.fullscreen) SDL_SetWindowFullscreen(gl->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-  auto renderer = engine::render::Renderer::Create(&error);
-  if (!renderer) {
+  if (o.fullscreen) SDL_SetWindowFullscreen(gl_->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  renderer_ = engine::render::Renderer::Create(&error);
+  if (!renderer_) {
     engine::Log::Error("cannot draw: " + error);
     return 1;
   }
 
-  // The host's match server keeps its own store in a scratch folder: the
-  // player's files belong to the player's world.
-  std::error_code ec;
-  const fs::path scratch = fs::temp_directory_path(ec) / ("tarnova-host-" + std::to_string(::getpid()));
-  std::optional<game::MatchWorld> host;
   if (o.host) {
+    // The host's match server keeps its own store in a scratch folder: the
+    // player's files belong to the player's world.
+    std::error_code ec;
+    scratch_ = (fs::temp_directory_path(ec) / ("tarnova-host-" + std::to_string(::getpid()))).string();
     game::MatchWorldOptions ho;
     ho.name = "host";
     ho.contentDir = o.contentDir;
-    ho.dataDir = scratch.string();
+    ho.dataDir = scratch_;
     ho.navigation = true;
     ho.navCacheDir = o.navCacheDir;
     ho.navProgressBar = true;
+    ho.onlyMaps = o.onlyMaps;
     ho.configure = [&](game::MultiplayerManager& m) {
       m.mapId = o.map;
       m.gameMode = mode;
@@ -148,153 +148,175 @@ int RunMatchWindow(const MatchWindowOptions& o, const engine::Settings& settings
       m.botDifficulty = o.difficulty;
       m.networkPort = static_cast<std::uint16_t>(port);
     };
-    host = game::MatchWorld::Make(ho, &error);
-    if (!host->world) {
+    host_ = std::make_unique<game::MatchWorld>(game::MatchWorld::Make(ho, &error));
+    if (!host_->world) {
       engine::Log::Error(error);
       return 1;
     }
-    if (host->registry->map.mapId != o.map) {
+    if (host_->registry->map.mapId != o.map) {
       engine::Log::Error("no map '" + o.map + "'");
       return 2;
     }
-    if (!host->manager->StartServer()) return 1;
+    {
+      engine::World::CreationScope scope(*host_->world);
+      host_->world->CreateObject("MatchLog").AddComponent<server::MatchLog>().logHits = true;
+    }
+    if (!host_->manager->StartServer()) return 1;
     engine::Log::Info("hosting " + o.mode + " on '" + o.map + "', port " +
-                      std::to_string(host->manager->boundPort()));
+                      std::to_string(host_->manager->boundPort()));
   }
 
-  // The devices outlive the world that reads them.
-  engine::input::InputSystem input;
-  engine::input::SdlInputBackend backend(input, gl->window());
-  Audio audio;
-  std::unique_ptr<ClientSettings> clientSettings;
-  game::MatchWorld player;
-  {
-    game::MatchWorldOptions po;
-    po.name = "client";
-    po.seed = 2;
-    po.contentDir = o.contentDir;
-    po.dataDir = dataDir;
-    player = game::MatchWorld::Make(po, &error);
-    if (!player.world) {
-      engine::Log::Error(error);
-      return 1;
-    }
-    engine::World& w = *player.world;
-    FirstRunDefaults(*player.prefs);
-    clientSettings = std::make_unique<ClientSettings>(player.prefs, o.volume);
-    w.Set<game::ControllerHud>(clientSettings.get());
-    w.Set<game::LocalDisplay>(clientSettings.get());
-    if (!game::PlayerInput::Install(w, input, o.contentDir, &error) ||
-        !game::MatchView::Install(w, o.contentDir, &error)) {
-      engine::Log::Error(error);
-      return 1;
-    }
-    auto& bank = w.Emplace<engine::audio::SoundBank>();
-    if (!bank.LoadFile(o.contentDir + "/audio/sounds.json"))
-      engine::Log::Warning("no sounds: " + o.contentDir + "/audio/sounds.json did not load");
-    audio.mixer = &w.Emplace<engine::audio::AudioMixer>();
-    w.Emplace<engine::audio::AudioOutput>(*audio.mixer, audio.device);
-    player.manager->networkAddress = o.host ? "127.0.0.1" : o.joinHost;
-    player.manager->networkPort = o.host ? host->manager->boundPort() : static_cast<std::uint16_t>(o.joinPort);
-    if (!player.manager->StartClient()) return 1;
+  input_ = std::make_unique<engine::input::InputSystem>();
+  backend_ = std::make_unique<engine::input::SdlInputBackend>(*input_, gl_->window());
+  audioDevice_ = std::make_unique<engine::audio::SdlAudioDevice>();
+  game::MatchWorldOptions po;
+  po.name = "client";
+  po.seed = 2;
+  po.contentDir = o.contentDir;
+  po.dataDir = dataDir;
+  po.onlyMaps = o.onlyMaps;
+  player_ = std::make_unique<game::MatchWorld>(game::MatchWorld::Make(po, &error));
+  if (!player_->world) {
+    engine::Log::Error(error);
+    return 1;
   }
-  game::PlayerInput* playerInput = game::PlayerInput::instance(*player.world);
-  game::MatchView* view = game::MatchView::instance(*player.world);
+  engine::World& w = *player_->world;
+  FirstRunDefaults(*player_->prefs);
+  settings_ = std::make_unique<ClientSettings>(player_->prefs, o.volume);
+  w.Set<game::ControllerHud>(settings_.get());
+  w.Set<game::LocalDisplay>(settings_.get());
+  playerInput_ = game::PlayerInput::Install(w, *input_, o.contentDir, &error);
+  view_ = playerInput_ ? game::MatchView::Install(w, o.contentDir, &error) : nullptr;
+  if (!view_) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  auto& bank = w.Emplace<engine::audio::SoundBank>();
+  if (!bank.LoadFile(o.contentDir + "/audio/sounds.json"))
+    engine::Log::Warning("no sounds: " + o.contentDir + "/audio/sounds.json did not load");
+  mixer_ = &w.Emplace<engine::audio::AudioMixer>();
+  w.Emplace<engine::audio::AudioOutput>(*mixer_, *audioDevice_);
+  player_->manager->networkAddress = host_ ? "127.0.0.1" : o.joinHost;
+  player_->manager->networkPort = host_ ? host_->manager->boundPort() : static_cast<std::uint16_t>(o.joinPort);
+  if (!player_->manager->StartClient()) return 1;
+  opened_ = scriptStart_ = last_ = std::chrono::steady_clock::now();
+  return 0;
+}
 
+void MatchWindow::StartScript(InputScript script) {
+  script_ = std::move(script);
+  scriptStart_ = std::chrono::steady_clock::now();
+}
+
+void MatchWindow::RunScript(double sinceStart) {
+  if (!script_) return;
+  for (const ScriptCommand& c : script_->Due(sinceStart)) {
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+      case Kind::Press: ScriptAction(*playerInput_, c.action, engine::Vec2(1, 0)); break;
+      case Kind::Release: ScriptAction(*playerInput_, c.action, std::nullopt); break;
+      case Kind::Value: ScriptAction(*playerInput_, c.action, c.value); break;
+      case Kind::Look: input_->state().AddMouseDelta(c.value); break;
+      case Kind::Key: input_->state().SetKey(c.key, c.down); break;
+      case Kind::Screenshot: screenshots_.push_back(c.file); break;
+      case Kind::Quit: quit_ = true; break;
+    }
+  }
+}
+
+bool MatchWindow::Frame() {
   using Clock = std::chrono::steady_clock;
-  const auto opened = Clock::now();
-  auto last = opened;
-  bool running = true, paused = false, focused = true, classChosen = false, wasConnected = false;
-  int status = 0;
-  std::vector<std::string> screenshots;
-  while (running) {
-    const auto now = Clock::now();
-    const double sinceOpen = std::chrono::duration<double>(now - opened).count();
-    if (o.seconds > 0 && sinceOpen >= o.seconds) break;
-    // A stalled machine does not make the next frame a huge step.
-    const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
-    last = now;
+  if (quit_ || !player_ || !player_->world) return false;
+  const auto now = Clock::now();
+  if (options_.seconds > 0 && std::chrono::duration<double>(now - opened_).count() >= options_.seconds) return false;
+  // A stalled machine does not make the next frame a huge step.
+  const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 1e-4f, 0.1f);
+  last_ = now;
 
-    input.BeginFrame();
-    if (script) {
-      for (const ScriptCommand& c : script->Due(sinceOpen)) {
-        using Kind = ScriptCommand::Kind;
-        switch (c.kind) {
-          case Kind::Press: ScriptAction(*playerInput, c.action, engine::Vec2(1, 0)); break;
-          case Kind::Release: ScriptAction(*playerInput, c.action, std::nullopt); break;
-          case Kind::Value: ScriptAction(*playerInput, c.action, c.value); break;
-          case Kind::Look: input.state().AddMouseDelta(c.value); break;
-          case Kind::Key: input.state().SetKey(c.key, c.down); break;
-          case Kind::Screenshot: screenshots.push_back(c.file); break;
-          case Kind::Quit: running = false; break;
-        }
-      }
-    }
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-      // Escape lets the cursor go (the pause menu's place) and takes it back.
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) paused = !paused;
-      backend.HandleEvent(e);
-    }
-    input.SetCursorLocked(focused && !paused);
-    backend.EndEvents();
-    input.Update();
-
-    // The menu's class choice, until the menu exists: the first class.
-    game::MultiplayerPlayer* me = game::MultiplayerPlayer::playerInstance(*player.world);
-    if (me && me->initialized && !classChosen) {
-      classChosen = true;
-      me->ChooseClass(0);
-    }
-    if (host) host->world->Step(dt);
-    player.world->Step(dt);
-    if (player.manager->isClientConnected()) wasConnected = true;
-    if (!player.manager->isClientActive()) {
-      const std::string why = player.manager->lastError().empty() ? "connection closed" : player.manager->lastError();
-      engine::Log::Error(wasConnected ? "the match ended: " + why : "cannot join: " + why);
-      status = 1;
-      break;
-    }
-    audio.mixer->SetMasterVolume(clientSettings->Volume());
-
-    if (view->TakeStaticBatchRequest()) {
-      renderer->ClearStaticBatches();
-      renderer->BuildStaticBatches(*player.world);
-    }
-    const int width = gl->framebufferWidth(), height = gl->framebufferHeight();
-    renderer->Render(*player.world, width, height);
-    for (const std::string& file : screenshots) {
-      const engine::render::Image image = gl->ReadFramebuffer();
-      const fs::path parent = fs::path(file).parent_path();
-      if (!parent.empty()) fs::create_directories(parent, ec);
-      std::string why;
-      if (image.SavePng(file, &why))
-        engine::Log::Info("screenshot " + file);
-      else
-        engine::Log::Error("screenshot " + file + ": " + why);
-    }
-    screenshots.clear();
-    gl->SwapBuffers();
-
-    const int fps = clientSettings->targetFrameRate();
-    if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(1.0 / fps)));
+  input_->BeginFrame();
+  RunScript(std::chrono::duration<double>(now - scriptStart_).count());
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+    // Escape lets the cursor go (the pause menu's place) and takes it back.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) paused_ = !paused_;
+    backend_->HandleEvent(e);
   }
+  input_->SetCursorLocked(focused_ && !paused_);
+  backend_->EndEvents();
+  input_->Update();
 
+  // The menu's class choice, until the menu exists: the first class.
+  game::MultiplayerPlayer* me = game::MultiplayerPlayer::playerInstance(*player_->world);
+  if (me && me->initialized && !classChosen_) {
+    classChosen_ = true;
+    me->ChooseClass(0);
+  }
+  if (host_) host_->world->Step(dt);
+  player_->world->Step(dt);
+  if (player_->manager->isClientConnected()) wasConnected_ = true;
+  if (!player_->manager->isClientActive()) {
+    const std::string& last = player_->manager->lastError();
+    const std::string why = last.empty() ? "connection closed" : last;
+    engine::Log::Error(wasConnected_ ? "the match ended: " + why : "cannot join: " + why);
+    status_ = 1;
+    return false;
+  }
+  mixer_->SetMasterVolume(settings_->Volume());
+  Draw();
+  const int fps = settings_->targetFrameRate();
+  if (fps > 0)
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+  return !quit_;
+}
+
+void MatchWindow::Draw() {
+  if (view_->TakeStaticBatchRequest()) {
+    renderer_->ClearStaticBatches();
+    renderer_->BuildStaticBatches(*player_->world);
+  }
+  renderer_->Render(*player_->world, gl_->framebufferWidth(), gl_->framebufferHeight());
+  for (const std::string& file : screenshots_) {
+    const engine::render::Image image = gl_->ReadFramebuffer();
+    std::error_code ec;
+    const fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::string why;
+    if (image.SavePng(file, &why))
+      engine::Log::Info("screenshot " + file);
+    else
+      engine::Log::Error("screenshot " + file + ": " + why);
+  }
+  screenshots_.clear();
+  gl_->SwapBuffers();
+}
+
+void MatchWindow::Close() {
   // Goodbyes out, then the worlds go before the GL context.
-  player.manager->StopClient();
-  if (host) host->manager->StopServer();
-  for (int i = 0; i < 5; ++i) {
-    if (host) host->world->Step(1.0f / 60);
-    player.world->Step(1.0f / 60);
+  if (player_ && player_->manager) player_->manager->StopClient();
+  if (host_ && host_->manager) {
+    host_->manager->StopServer();
+    for (int i = 0; i < 5; ++i) host_->world->Step(1.0f / 60);
   }
-  player.world.reset();
-  host.reset();
-  renderer.reset();
-  fs::remove_all(scratch, ec);
+  player_.reset();
+  host_.reset();
+  renderer_.reset();
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    fs::remove_all(scratch_, ec);
+    scratch_.clear();
+  }
+}
+
+int RunMatchWindow(const MatchWindowOptions& options, const engine::Settings& settings) {
+  MatchWindow window;
+  if (const int code = window.Open(options, settings)) return code;
+  while (window.Frame()) {
+  }
+  const int status = window.status();
+  window.Close();
   return status;
 }
 

@@ -4,11 +4,35 @@
 // world joined to it) or joins one, and plays it in a window: SDL events into
 // the input devices, the action set and the controller, both worlds
 // stepped, the frame drawn from the player's head camera, sound mixed.
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "apps/tarnova/InputScript.h"
 
 namespace engine {
 class Settings;
-}
+namespace render {
+class GlContext;
+class Renderer;
+}  // namespace render
+namespace input {
+class InputSystem;
+class SdlInputBackend;
+}  // namespace input
+namespace audio {
+class AudioMixer;
+class SdlAudioDevice;
+}  // namespace audio
+}  // namespace engine
+
+namespace game {
+class MatchView;
+class MatchWorld;
+class PlayerInput;
+}  // namespace game
 
 namespace client {
 
@@ -36,11 +60,66 @@ struct MatchWindowOptions {
   // Stop by itself after this long (0: until the window closes or the script quits).
   double seconds = 0;
   std::string navCacheDir;  // "": the user's cache
+  std::vector<std::string> onlyMaps;  // empty: every map (tests load one)
 };
 
-// The process exit code: 0 after a normal end, 1 when the match cannot
-// start or the connection is lost, 2 for bad options (an input script line
-// that does not parse, a data folder that is not one).
+class ClientSettings;
+
+class MatchWindow {
+ public:
+  MatchWindow();
+  ~MatchWindow();
+  MatchWindow(const MatchWindow&) = delete;
+  MatchWindow& operator=(const MatchWindow&) = delete;
+
+  // Opens the window and starts the match (hosted or joined). 0 when it
+  // runs, else the exit code (see RunMatchWindow) after an error line.
+  int Open(const MatchWindowOptions& options, const engine::Settings& settings);
+  // One frame of the real clock; false once the window closed, the script
+  // quit, the time ran out or the connection was lost (status() tells).
+  bool Frame();
+  // Stops the match and lets the goodbyes out.
+  void Close();
+  int status() const { return status_; }
+
+  // Plays a script from now on, in place of the one given at Open (tests
+  // stage a scene first).
+  void StartScript(InputScript script);
+  // The host's world (null when joined) and the player's.
+  game::MatchWorld* host() { return host_.get(); }
+  game::MatchWorld& player() { return *player_; }
+  engine::render::Renderer& renderer() { return *renderer_; }
+  engine::render::GlContext& gl() { return *gl_; }
+
+ private:
+  void RunScript(double sinceStart);
+  void Draw();
+
+  MatchWindowOptions options_;
+  std::optional<InputScript> script_;
+  std::unique_ptr<engine::render::GlContext> gl_;
+  std::unique_ptr<engine::render::Renderer> renderer_;
+  // The devices outlive the worlds that read them.
+  std::unique_ptr<engine::input::InputSystem> input_;
+  std::unique_ptr<engine::input::SdlInputBackend> backend_;
+  std::unique_ptr<engine::audio::SdlAudioDevice> audioDevice_;
+  std::unique_ptr<ClientSettings> settings_;
+  std::unique_ptr<game::MatchWorld> host_;
+  std::unique_ptr<game::MatchWorld> player_;
+  game::PlayerInput* playerInput_ = nullptr;
+  game::MatchView* view_ = nullptr;
+  engine::audio::AudioMixer* mixer_ = nullptr;
+  std::string scratch_;
+  std::chrono::steady_clock::time_point opened_, scriptStart_, last_;
+  std::vector<std::string> screenshots_;
+  bool quit_ = false, paused_ = false, focused_ = true, classChosen_ = false, wasConnected_ = false;
+  int status_ = 0;
+};
+
+// Opens the window and plays until it closes. The process exit code: 0
+// after a normal end, 1 when the match cannot start or the connection is
+// lost, 2 for bad options (an input script line that does not parse, a data
+// folder that is not one).
 int RunMatchWindow(const MatchWindowOptions& options, const engine::Settings& settings);
 
 }  // namespace client

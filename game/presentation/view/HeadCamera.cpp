@@ -17,9 +17,19 @@ namespace game {
 
 namespace {
 
-// Where the gun sits from the eye at the hip and while aiming down its sights.
-const engine::Vec3 kHipOffset{0.17f, -0.2f, 0.38f};
-const engine::Vec3 kAimOffset{0.0f, -0.09f, 0.3f};
+// Where the gun's grip sits from the eye at the hip.
+const engine::Vec3 kHipOffset{0.14f, -0.17f, 0.22f};
+
+// Aiming puts the eye just over the receiver, or inside the scope's tube.
+engine::Vec3 AimOffset(engine::render::GunShape shape) {
+  using engine::render::GunShape;
+  switch (shape) {
+    case GunShape::Sniper: return {0, -0.125f, 0.02f};
+    case GunShape::Pistol: return {0, -0.092f, 0.2f};
+    case GunShape::MachineGun: return {0, -0.115f, 0.08f};
+    default: return {0, -0.1f, 0.07f};
+  }
+}
 // Aiming raises the gun in this many seconds.
 constexpr float kAimSeconds = 0.15f;
 
@@ -76,7 +86,8 @@ void HeadCamera::OnLateUpdate() {
   const float dt = world().time().deltaTime;
   const float step = kAimSeconds > 0 ? dt / kAimSeconds : 1;
   aim_ = std::clamp(aim_ + (animator->aiming ? step : -step), 0.0f, 1.0f);
-  model->transform().SetLocalPosition(glm::mix(kHipOffset, kAimOffset, aim_));
+  const engine::Vec3 aimAt = AimOffset(static_cast<engine::render::GunShape>(std::max(shape_, 0)));
+  model->transform().SetLocalPosition(glm::mix(kHipOffset, aimAt, aim_));
   model->SetActive(!animator->isDead && animator->gun);
 }
 

@@ -9,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Decal.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/map/MapVisuals.h"
 #include "engine/audio/AudioListener.h"
 #include "game/match/text/TeamColors.h"
@@ -23,7 +25,8 @@ namespace {
 
 // New soldiers are looked for this often (frames): they appear a few times a
 // minute, and a scan walks every component of the world.
-constexpr int kScanEvery = 10;
+constexpr int kScanEvery = 5;
+constexpr float kBulletHoleSize = 0.1f;
 
 engine::LayerMask WorldCameraMask() {
   return engine::Layers::kAll & ~engine::Layers::Mask({"FirstPerson", "MinimapIcon", "UI"});
@@ -128,9 +131,40 @@ void MatchView::FindNewSoldiers() {
   }
 }
 
+void MatchView::DressMarks() {
+  for (engine::GameObject* o : world().RootObjects()) {
+    const bool hole = o->name() == "BulletHole";
+    if (!(hole || o->name() == "BulletImpact") || o->GetComponent<engine::render::SpriteRenderer>() ||
+        o->GetComponent<engine::render::ParticleEffect>())
+      continue;
+    if (hole) {
+      // A dark mark whose object's forward axis points into the surface.
+      auto& d = o->AddComponent<engine::render::Decal>();
+      d.size = engine::Vec2(kBulletHoleSize);
+      d.colour = {0.08f, 0.07f, 0.06f, 0.95f};
+    } else {
+      // A puff of dust off the surface along the object's up axis.
+      engine::render::ParticleSettings dust;
+      dust.burst = 10;
+      dust.duration = 0.05f;
+      dust.lifetime = {0.25f, 0.6f};
+      dust.speed = {0.5f, 2.5f};
+      dust.spread = 35;
+      dust.gravity = {0, -3, 0};
+      dust.startColour = {0.55f, 0.5f, 0.42f, 0.9f};
+      dust.endColour = {0.5f, 0.47f, 0.42f, 0};
+      dust.size = {0.05f, 0.25f};
+      dust.destroyWhenDone = false;  // the object's owner removes it
+      dust.seed = static_cast<std::uint64_t>(world().time().frameCount);
+      o->AddComponent<engine::render::ParticleEffect>(dust);
+    }
+  }
+}
+
 void MatchView::OnLateUpdate() {
   if (--scanCountdown_ <= 0) {
     FindNewSoldiers();
+    DressMarks();
     scanCountdown_ = kScanEvery;
   }
   // The lobby view draws (and hears) only while the player has no eyes.

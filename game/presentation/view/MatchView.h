@@ -3,7 +3,9 @@
 // the first time the map is played and kept while the world lives), a
 // soldier model under every soldier as it appears, the dead-body dummies, and
 // the camera the frame is drawn from (the local player's head camera, else
-// the map's lobby view). Needs a current GL context for its whole life.
+// the map's lobby view), and the looks of the marks shots leave: a
+// "BulletHole" object gets a decal (its forward axis into the surface), a
+// "BulletImpact" object a puff of dust along its up axis. Needs a current GL context for its whole life.
 #include <map>
 #include <memory>
 #include <set>
@@ -56,6 +58,8 @@ class MatchView : public engine::Component {
  private:
   void ShowMap(const std::string& mapId);
   void FindNewSoldiers();
+  // Gives the bullet holes and impacts the presentation leaves their looks.
+  void DressMarks();
 
   std::vector<engine::content::MapDefinition> maps_;
   std::set<std::string> built_;
