@@ -254,8 +254,13 @@ bool MatchWindow::Frame() {
     classChosen_ = true;
     me->ChooseClass(0);
   }
+  auto ms = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
+  auto mark = Clock::now();
   if (host_) host_->world->Step(dt);
+  times_.host = ms(mark);
+  mark = Clock::now();
   player_->world->Step(dt);
+  times_.client = ms(mark);
   if (player_->manager->isClientConnected()) wasConnected_ = true;
   if (!player_->manager->isClientActive()) {
     const std::string& last = player_->manager->lastError();
@@ -265,9 +270,11 @@ bool MatchWindow::Frame() {
     return false;
   }
   mixer_->SetMasterVolume(settings_->Volume());
+  mark = Clock::now();
   Draw();
+  times_.draw = ms(mark);
   const int fps = settings_->targetFrameRate();
-  if (fps > 0)
+  if (fps > 0 && options_.capFrameRate)
     std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
   return !quit_;
 }

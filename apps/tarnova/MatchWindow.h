@@ -61,6 +61,15 @@ struct MatchWindowOptions {
   double seconds = 0;
   std::string navCacheDir;  // "": the user's cache
   std::vector<std::string> onlyMaps;  // empty: every map (tests load one)
+  // Frames are paced to the display's target rate (benchmarks run flat out).
+  bool capFrameRate = true;
+};
+
+// Where the last frame's time went, milliseconds.
+struct FrameTimes {
+  double host = 0;    // the hosted match server's step
+  double client = 0;  // the player's world: simulation, networking, presentation, sound mixing
+  double draw = 0;    // drawing and presenting the picture
 };
 
 class ClientSettings;
@@ -81,6 +90,7 @@ class MatchWindow {
   // Stops the match and lets the goodbyes out.
   void Close();
   int status() const { return status_; }
+  const FrameTimes& lastFrame() const { return times_; }
 
   // Plays a script from now on, in place of the one given at Open (tests
   // stage a scene first).
@@ -114,6 +124,7 @@ class MatchWindow {
   std::vector<std::string> screenshots_;
   bool quit_ = false, paused_ = false, focused_ = true, classChosen_ = false, wasConnected_ = false;
   int status_ = 0;
+  FrameTimes times_;
 };
 
 // Opens the window and plays until it closes. The process exit code: 0
