@@ -60,7 +60,7 @@ void MatchLog::OnUpdate() {
       now[static_cast<std::uint32_t>(s->netId())] = h;
       auto before = health_.find(static_cast<std::uint32_t>(s->netId()));
       if (before != health_.end() && h < before->second)
-        engine::Log::Info("hit: " + PlainText(s->playerName.get(), nullptr) + " health " +
+        engine::Log::Info("hit: " + PlainText(s->playerName.get(), game::Translator::Get(world())) + " health " +
                           std::to_string(static_cast<int>(before->second)) + " -> " + std::to_string(static_cast<int>(h)));
     }
     health_ = std::move(now);

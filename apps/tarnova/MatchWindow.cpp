@@ -24,6 +24,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/control/PlayerInput.h"
 #include "game/match/MatchWorld.h"
@@ -284,6 +285,8 @@ void MatchWindow::Draw() {
     renderer_->ClearStaticBatches();
     renderer_->BuildStaticBatches(*player_->world);
   }
+  // The player's shadow setting, as its record asked the display.
+  if (auto* look = player_->world->Get<engine::render::RenderSettings>()) look->shadows = settings_->sunShadows();
   renderer_->Render(*player_->world, gl_->framebufferWidth(), gl_->framebufferHeight());
   for (const std::string& file : screenshots_) {
     const engine::render::Image image = gl_->ReadFramebuffer();

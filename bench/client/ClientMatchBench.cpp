@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 #include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/soldier/MultiplayerPlayer.h"
@@ -69,18 +70,24 @@ Result Run(const std::string& map, int blue, int red, const std::string& dataDir
     if (!window.Frame()) return r;
   }
   int frames = 0;
-  double client = 0;
+  double client = 0, host = 0, draw = 0;
   const auto start = Clock::now();
   while (std::chrono::duration<double>(Clock::now() - start).count() < 10) {
     FaceTheFight(window.player());
     if (!window.Frame()) return r;
     client += window.lastFrame().client;
+    host += window.lastFrame().host;
+    draw += window.lastFrame().draw;
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   int soldiers = 0;
   for (game::MultiplayerSoldier* s : window.player().world->FindComponents<game::MultiplayerSoldier>()) (void)s, ++soldiers;
-  std::fprintf(stderr, "%s: %d soldiers, %d frames in %.1f s\n", map.c_str(), soldiers, frames, seconds);
+  const auto& st = window.renderer().stats();
+  std::fprintf(stderr, "%s: last frame %d cameras, %d draw calls, %d triangles, %d culled, %d sprites\n", map.c_str(),
+               st.cameras, st.drawCalls, st.triangles, st.culled, st.sprites);
+  std::fprintf(stderr, "%s: %d soldiers, %d frames in %.1f s; per frame %.2f ms host, %.2f ms client, %.2f ms drawing\n",
+               map.c_str(), soldiers, frames, seconds, host / frames, client / frames, draw / frames);
   r.fps = frames / seconds;
   r.clientMs = client / frames;
   r.ok = true;
