@@ -69,6 +69,17 @@ bool CheckMatchOptions(const DedicatedServerOptions& o, const engine::Settings& 
   return true;
 }
 
+void ConfigureMatch(game::MultiplayerManager& m, const DedicatedServerOptions& o, int mode, int port) {
+  m.mapId = o.map;
+  m.gameMode = mode;
+  m.gameTimer = o.time;
+  m.blueBotCount = o.blueBots;
+  m.redBotCount = o.redBots;
+  m.botDifficulty = o.difficulty;
+  m.networkPort = static_cast<std::uint16_t>(port);
+  m.maxConnections = o.maxPlayers;
+}
+
 int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& settings) {
   int mode = 0, port = 0;
   std::string checkError;
@@ -95,18 +106,11 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     return 2;
   }
   wo.configure = [&](game::MultiplayerManager& m) {
-    m.mapId = o.map;
-    m.gameMode = mode;
-    m.gameTimer = o.time;
-    m.blueBotCount = o.blueBots;
-    m.redBotCount = o.redBots;
-    m.botDifficulty = o.difficulty;
+    ConfigureMatch(m, o, mode, port);
     m.isDedicatedServer = true;
     m.serverIPAddress = address;
     m.serverPort = port;
     m.serverName = name;
-    m.networkPort = static_cast<std::uint16_t>(port);
-    m.maxConnections = o.maxPlayers;
   };
   std::string error;
   game::MatchWorld server = game::MatchWorld::Make(wo, &error);

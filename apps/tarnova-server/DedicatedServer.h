@@ -9,6 +9,9 @@
 namespace engine {
 class Settings;
 }
+namespace game {
+class MultiplayerManager;
+}
 
 namespace server {
 
@@ -43,6 +46,10 @@ int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Sett
 // bind (the settings' server.port when the options leave it at -1).
 bool CheckMatchOptions(const DedicatedServerOptions& options, const engine::Settings& settings, int* mode, int* port,
                        std::string* error);
+
+// Writes the checked match settings into the match server, as the menu does
+// (map, mode, time, bots, difficulty, port, players at once).
+void ConfigureMatch(game::MultiplayerManager& manager, const DedicatedServerOptions& options, int mode, int port);
 
 // The mode number of a mode name, or -1.
 int ParseGameMode(const std::string& mode);

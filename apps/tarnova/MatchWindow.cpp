@@ -96,15 +96,7 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
 
   int mode = 0, port = 0;
   if (o.host) {
-    server::DedicatedServerOptions check;
-    check.map = o.map;
-    check.mode = o.mode;
-    check.time = o.time;
-    check.blueBots = o.blueBots;
-    check.redBots = o.redBots;
-    check.difficulty = o.difficulty;
-    check.port = o.port;
-    if (!server::CheckMatchOptions(check, settings, &mode, &port, &error)) {
+    if (!server::CheckMatchOptions(o.match, settings, &mode, &port, &error)) {
       engine::Log::Error(error);
       return 2;
     }
@@ -140,22 +132,14 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
     ho.navCacheDir = o.navCacheDir;
     ho.navProgressBar = true;
     ho.onlyMaps = o.onlyMaps;
-    ho.configure = [&](game::MultiplayerManager& m) {
-      m.mapId = o.map;
-      m.gameMode = mode;
-      m.gameTimer = o.time;
-      m.blueBotCount = o.blueBots;
-      m.redBotCount = o.redBots;
-      m.botDifficulty = o.difficulty;
-      m.networkPort = static_cast<std::uint16_t>(port);
-    };
+    ho.configure = [&](game::MultiplayerManager& m) { server::ConfigureMatch(m, o.match, mode, port); };
     host_ = std::make_unique<game::MatchWorld>(game::MatchWorld::Make(ho, &error));
     if (!host_->world) {
       engine::Log::Error(error);
       return 1;
     }
-    if (host_->registry->map.mapId != o.map) {
-      engine::Log::Error("no map '" + o.map + "'");
+    if (host_->registry->map.mapId != o.match.map) {
+      engine::Log::Error("no map '" + o.match.map + "'");
       return 2;
     }
     {
@@ -163,7 +147,7 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
       host_->world->CreateObject("MatchLog").AddComponent<server::MatchLog>().logHits = true;
     }
     if (!host_->manager->StartServer()) return 1;
-    engine::Log::Info("hosting " + o.mode + " on '" + o.map + "', port " +
+    engine::Log::Info("hosting " + o.match.mode + " on '" + o.match.map + "', port " +
                       std::to_string(host_->manager->boundPort()));
   }
 

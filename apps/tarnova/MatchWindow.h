@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova/InputScript.h"
 
 namespace engine {
@@ -36,18 +37,20 @@ class PlayerInput;
 
 namespace client {
 
+// A player's hosted match starts on "village".
+inline server::DedicatedServerOptions HostedMatch() {
+  server::DedicatedServerOptions o;
+  o.map = "village";
+  return o;
+}
+
 struct MatchWindowOptions {
   std::string contentDir;
   std::string dataDir;  // "": the settings' data folder
-  // Hosting: the match settings (checked as the dedicated server checks them).
+  // Hosting: the match settings, checked and applied as the dedicated
+  // server does (port -1: the settings' server.port; 0: any free port).
   bool host = true;
-  std::string map = "village";
-  std::string mode = "TDM";
-  int time = 600;
-  int blueBots = 0;
-  int redBots = 0;
-  int difficulty = 1;
-  int port = -1;  // -1: the settings' server.port; 0: any free port
+  server::DedicatedServerOptions match = HostedMatch();
   // Joining.
   std::string joinHost;
   int joinPort = 0;

@@ -1,6 +1,7 @@
 // The game: menu, host and client.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/ContentRoot.h"
@@ -54,13 +55,13 @@ int main(int argc, char** argv) {
   std::string join;
   app.add_flag("--host", host, "Host a match in this process and play it");
   app.add_option("--join", join, "Join the match at HOST:PORT and play it");
-  app.add_option("--mode", match.mode, "Game mode when hosting")->check(CLI::IsMember({"TDM", "FFA", "Survival"}));
-  app.add_option("--time", match.time, "Seconds per game when hosting")->check(CLI::IsMember({600, 1200, 1800, 9999}));
-  app.add_option("--blue-bots", match.blueBots, "Bots on team 0 when hosting (all bots in FFA)")
+  app.add_option("--mode", match.match.mode, "Game mode when hosting")->check(CLI::IsMember({"TDM", "FFA", "Survival"}));
+  app.add_option("--time", match.match.time, "Seconds per game when hosting")->check(CLI::IsMember({600, 1200, 1800, 9999}));
+  app.add_option("--blue-bots", match.match.blueBots, "Bots on team 0 when hosting (all bots in FFA)")
       ->check(engine::CommandLine::NonNegative());
-  app.add_option("--red-bots", match.redBots, "Bots on team 1 when hosting")->check(engine::CommandLine::NonNegative());
-  app.add_option("--difficulty", match.difficulty, "Bot difficulty when hosting")->check(engine::CommandLine::IntRange(0, 3));
-  app.add_option("--port", match.port, "UDP port other players join when hosting, 0 for any free one")
+  app.add_option("--red-bots", match.match.redBots, "Bots on team 1 when hosting")->check(engine::CommandLine::NonNegative());
+  app.add_option("--difficulty", match.match.difficulty, "Bot difficulty when hosting")->check(engine::CommandLine::IntRange(0, 3));
+  app.add_option("--port", match.match.port, "UDP port other players join when hosting, 0 for any free one")
       ->check(engine::CommandLine::IntRange(0, 65535));
   app.add_option("--data-dir", match.dataDir, "Folder of the player data files");
   app.add_flag("--fullscreen", match.fullscreen, "Fill the screen");
@@ -96,19 +97,23 @@ int main(int argc, char** argv) {
     shot.width = match.width = w;
     match.height = h > 0 ? h : w * 9 / 16;
   }
-  if (host || !join.empty()) {
-    if (host && !join.empty()) {
-      engine::Log::Error("tarnova: --host and --join exclude each other");
-      return 2;
-    }
-    const auto contentDir = engine::ContentRoot::Find(contentOption, &error);
+  const bool playing = host || !join.empty();
+  std::optional<std::string> contentDir;
+  if (playing || !shot.file.empty()) {
+    contentDir = engine::ContentRoot::Find(contentOption, &error);
     if (!contentDir) {
       engine::Log::Error(error);
       return 2;
     }
+  }
+  if (playing) {
+    if (host && !join.empty()) {
+      engine::Log::Error("tarnova: --host and --join exclude each other");
+      return 2;
+    }
     match.contentDir = *contentDir;
     match.host = host;
-    if (!shot.mapId.empty()) match.map = shot.mapId;
+    if (!shot.mapId.empty()) match.match.map = shot.mapId;
     if (!join.empty() && !server::ParseHostPort(join, &match.joinHost, &match.joinPort)) {
       engine::Log::Error("tarnova: --join expects HOST:PORT, not '" + join + "'");
       return 2;
@@ -123,11 +128,6 @@ int main(int argc, char** argv) {
     }
     if (!shotLook.empty() && !(shot.look = engine::render::ScreenshotTool::ParseVec2(shotLook))) {
       engine::Log::Error("tarnova: --look wants yaw,pitch (two numbers), not '" + shotLook + "'");
-      return 2;
-    }
-    const auto contentDir = engine::ContentRoot::Find(contentOption, &error);
-    if (!contentDir) {
-      engine::Log::Error(error);
       return 2;
     }
     shot.contentDir = *contentDir;

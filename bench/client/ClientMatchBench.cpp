@@ -50,12 +50,12 @@ Result Run(const std::string& map, int blue, int red, const std::string& dataDir
   client::MatchWindowOptions o;
   o.contentDir = TARNOVA_CONTENT_DIR;
   o.dataDir = dataDir + "/" + map;
-  o.map = map;
+  o.match.map = map;
   o.onlyMaps = {map};
-  o.blueBots = blue;
-  o.redBots = red;
-  o.time = 1800;
-  o.port = 0;
+  o.match.blueBots = blue;
+  o.match.redBots = red;
+  o.match.time = 1800;
+  o.match.port = 0;
   o.volume = 0.5f;
   o.capFrameRate = false;
   engine::Settings settings;

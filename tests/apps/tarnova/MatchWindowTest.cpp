@@ -67,12 +67,12 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   o.dataDir = dir + "/data";
   o.navCacheDir = dir + "/nav";
   o.onlyMaps = {"village"};
-  o.map = "village";
-  o.port = 0;
+  o.match.map = "village";
+  o.match.port = 0;
   o.width = 480;
   o.height = 270;
   o.volume = 0;
-  o.redBots = 1;
+  o.match.redBots = 1;
   engine::Settings settings;
   engine::LogCapture log;
   client::MatchWindow window;
