@@ -3,7 +3,8 @@
 // hold: the world camera (everything but the first-person layer) with the
 // field of view the controller sets, and over it a camera of its own that
 // draws only the first-person layer: the held gun, lowered at the hip and
-// raised to the eye while aiming. It is also the world's listener.
+// raised to the eye while aiming; a scoped gun at the eye shows the scope's
+// round view instead. It is also the world's listener.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/MathTypes.h"
@@ -40,6 +41,7 @@ class HeadCamera : public engine::Component {
   engine::render::Camera* camera_ = nullptr;
   engine::render::Camera* gunCamera_ = nullptr;
   engine::Handle<engine::GameObject> viewModel_;
+  engine::Handle<engine::GameObject> scope_;
   int shape_ = -1;
   float aim_ = 0;
 };
