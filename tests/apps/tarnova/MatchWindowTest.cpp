@@ -25,6 +25,7 @@
 #include "game/presentation/view/HeadCamera.h"
 #include "game/presentation/view/MatchView.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/soldier/MultiplayerSoldier.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestPaths.h"
 
@@ -55,7 +56,7 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
                                "0.7 value Move 0,0\n"
                                "0.8 press Right Click\n"
                                "1.4 press Left Click\n"
-                               "1.5 release Left Click\n"
+                               "1.7 release Left Click\n"
                                "1.9 screenshot " << dir << "/gun.png\n"
                                "2.0 release Right Click\n"
                                "3.2 press Left Click\n"
@@ -136,13 +137,20 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   }
 
   // The script runs from here: the player walks toward the soldier, stops
-  // and fires; once its gun is pictured it turns off the soldier and fires
-  // at the wall.
+  // and fires a short burst; once its gun is pictured it turns off the
+  // soldier and fires at the wall.
   std::string error;
   auto script = client::InputScript::Load(scriptFile, nullptr, &error);
   ASSERT_TRUE(script) << error;
   window.StartScript(std::move(*script));
   bool turned = false;
+  auto hitsOnTheSoldier = [&] {
+    int n = 0;
+    for (const engine::LogLine& l : log.lines())
+      if (l.world == "host" && l.text.rfind("hit: ", 0) == 0 && l.text.rfind("hit: Player", 0) != 0) ++n;
+    return n;
+  };
+  int hitsBeforeTurning = 0;
   float walked = 0;
   while (true) {
     stand();
@@ -150,19 +158,33 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
     walked = std::max(walked, engine::math::Distance(player->transform().position(), start));
     if (!turned && fs::exists(dir + "/gun.png")) {
       turned = true;
+      hitsBeforeTurning = hitsOnTheSoldier();
       copy->ServerTeleported();
       player->transform().SetEulerAngles({0, yaw + 12, 0});
     }
   }
   EXPECT_EQ(window.status(), 0);
   EXPECT_GT(walked, 1.0f) << "the player did not walk";
-  int hits = 0;
-  for (const engine::LogLine& l : log.lines())
-    if (l.world == "host" && l.text.rfind("hit: ", 0) == 0 && l.text.rfind("hit: Player", 0) != 0) ++hits;
-  EXPECT_EQ(hits, 1) << "the host logged no hit on the soldier, or the missed shot as one";
+  EXPECT_GE(hitsBeforeTurning, 1) << "the host logged no hit on the soldier";
+  EXPECT_EQ(hitsOnTheSoldier(), hitsBeforeTurning) << "the shot past the soldier hit it";
   EXPECT_LT(target->health.get(), 100.0);
   EXPECT_TRUE(fs::exists(dir + "/gun.png"));
   EXPECT_TRUE(fs::exists(dir + "/miss.png"));
+
+  // Every soldier wears a model whose parts animation clips find by name; the
+  // player's own body is hidden from its eyes.
+  game::MultiplayerSoldier* seen = nullptr;
+  for (game::MultiplayerSoldier* s : me.world->FindComponents<game::MultiplayerSoldier>())
+    if (s->netId() == target->netId()) seen = s;
+  ASSERT_TRUE(seen);
+  const engine::Transform* head = seen->transform().Find("Model/Body/Soldier/Body/Head");
+  ASSERT_TRUE(head) << "the soldier has no model";
+  EXPECT_TRUE(head->gameObject().activeInHierarchy());
+  for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
+    EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
+  const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(own->gameObject().activeSelf());
 
   // The held gun is on the first-person layer and draws over the world.
   game::MatchView* view = game::MatchView::instance(*me.world);
