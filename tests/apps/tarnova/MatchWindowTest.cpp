@@ -136,6 +136,21 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
     ASSERT_TRUE(window.Frame());
   }
 
+  // Every soldier wears a model whose parts animation clips find by name; the
+  // player's own body is hidden from its eyes.
+  game::MultiplayerSoldier* seen = nullptr;
+  for (game::MultiplayerSoldier* s : me.world->FindComponents<game::MultiplayerSoldier>())
+    if (s->netId() == target->netId()) seen = s;
+  ASSERT_TRUE(seen);
+  const engine::Transform* head = seen->transform().Find("Model/Body/Soldier/Body/Head");
+  ASSERT_TRUE(head) << "the soldier has no model";
+  EXPECT_TRUE(head->gameObject().activeInHierarchy());
+  for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
+    EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
+  const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(own->gameObject().activeSelf());
+
   // The script runs from here: the player walks toward the soldier, stops
   // and fires a short burst; once its gun is pictured it turns off the
   // soldier and fires at the wall.
@@ -170,21 +185,6 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_LT(target->health.get(), 100.0);
   EXPECT_TRUE(fs::exists(dir + "/gun.png"));
   EXPECT_TRUE(fs::exists(dir + "/miss.png"));
-
-  // Every soldier wears a model whose parts animation clips find by name; the
-  // player's own body is hidden from its eyes.
-  game::MultiplayerSoldier* seen = nullptr;
-  for (game::MultiplayerSoldier* s : me.world->FindComponents<game::MultiplayerSoldier>())
-    if (s->netId() == target->netId()) seen = s;
-  ASSERT_TRUE(seen);
-  const engine::Transform* head = seen->transform().Find("Model/Body/Soldier/Body/Head");
-  ASSERT_TRUE(head) << "the soldier has no model";
-  EXPECT_TRUE(head->gameObject().activeInHierarchy());
-  for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
-    EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
-  const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
-  ASSERT_TRUE(own);
-  EXPECT_FALSE(own->gameObject().activeSelf());
 
   // The held gun is on the first-person layer and draws over the world.
   game::MatchView* view = game::MatchView::instance(*me.world);
