@@ -40,30 +40,52 @@ void ApplyMatchSettings(DedicatedServerOptions& o, const engine::Settings& setti
   number("--difficulty", "match.difficulty", o.difficulty);
 }
 
-int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& settings) {
-  const int mode = ParseGameMode(o.mode);
-  if (mode < 0) {
-    engine::Log::Error("unknown game mode '" + o.mode + "' (TDM, FFA or Survival)");
-    return 1;
+bool CheckMatchOptions(const DedicatedServerOptions& o, const engine::Settings& settings, int* mode, int* port,
+                       std::string* error) {
+  *mode = ParseGameMode(o.mode);
+  if (*mode < 0) {
+    *error = "unknown game mode '" + o.mode + "' (TDM, FFA or Survival)";
+    return false;
   }
   // The same choices the menu offers, also for values from the settings file.
   if (o.time != 600 && o.time != 1200 && o.time != 1800 && o.time != 9999) {
-    engine::Log::Error("the game time must be 600, 1200, 1800 or 9999 seconds, not " + std::to_string(o.time));
-    return 1;
+    *error = "the game time must be 600, 1200, 1800 or 9999 seconds, not " + std::to_string(o.time);
+    return false;
   }
   const int botLimit = game::MultiplayerManager::MaxBotsPerTeam(o.map);
   if (o.blueBots < 0 || o.blueBots > botLimit || o.redBots < 0 || o.redBots > botLimit) {
-    engine::Log::Error("bots must be 0 to " + std::to_string(botLimit) + " per team on the map '" + o.map + "'");
-    return 1;
+    *error = "bots must be 0 to " + std::to_string(botLimit) + " per team on the map '" + o.map + "'";
+    return false;
   }
   if (o.difficulty < 0 || o.difficulty > 3) {
-    engine::Log::Error("the bot difficulty must be 0 to 3");
-    return 1;
+    *error = "the bot difficulty must be 0 to 3";
+    return false;
   }
   // 0 lets the system pick a free port (the start line names it).
-  const int port = o.port >= 0 ? o.port : settings.GetInt("server.port");
-  if (port < 0 || port > 65535) {
-    engine::Log::Error("the port must be 0 to 65535, not " + std::to_string(port));
+  *port = o.port >= 0 ? o.port : settings.GetInt("server.port");
+  if (*port < 0 || *port > 65535) {
+    *error = "the port must be 0 to 65535, not " + std::to_string(*port);
+    return false;
+  }
+  return true;
+}
+
+void ConfigureMatch(game::MultiplayerManager& m, const DedicatedServerOptions& o, int mode, int port) {
+  m.mapId = o.map;
+  m.gameMode = mode;
+  m.gameTimer = o.time;
+  m.blueBotCount = o.blueBots;
+  m.redBotCount = o.redBots;
+  m.botDifficulty = o.difficulty;
+  m.networkPort = static_cast<std::uint16_t>(port);
+  m.maxConnections = o.maxPlayers;
+}
+
+int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& settings) {
+  int mode = 0, port = 0;
+  std::string checkError;
+  if (!CheckMatchOptions(o, settings, &mode, &port, &checkError)) {
+    engine::Log::Error(checkError);
     return 1;
   }
   std::string address = o.address.empty() ? settings.GetString("server.address") : o.address;
@@ -92,20 +114,13 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
     return 2;
   }
   wo.configure = [&](game::MultiplayerManager& m) {
-    m.mapId = o.map;
-    m.gameMode = mode;
-    m.gameTimer = o.time;
-    m.blueBotCount = o.blueBots;
-    m.redBotCount = o.redBots;
-    m.botDifficulty = o.difficulty;
+    ConfigureMatch(m, o, mode, port);
     m.isDedicatedServer = true;
     m.serverIPAddress = address;
     m.serverPort = port;
     m.serverName = name;
     m.lobbyHost = lobbyHost;
     m.lobbyPort = lobbyPort;
-    m.networkPort = static_cast<std::uint16_t>(port);
-    m.maxConnections = o.maxPlayers;
   };
   std::string error;
   game::MatchWorld server = game::MatchWorld::Make(wo, &error);

@@ -9,6 +9,9 @@
 namespace engine {
 class Settings;
 }
+namespace game {
+class MultiplayerManager;
+}
 
 namespace server {
 
@@ -39,6 +42,16 @@ void ApplyMatchSettings(DedicatedServerOptions& options, const engine::Settings&
 // The process exit code: 0 after a clean stop, 1 when the match cannot start,
 // 2 when the data folder is not a folder or cannot be made.
 int RunDedicatedServer(const DedicatedServerOptions& options, const engine::Settings& settings);
+
+// Checks the match settings as the menu limits them (mode, time, bots per
+// team on the map, difficulty, port); gives the mode number and the port to
+// bind (the settings' server.port when the options leave it at -1).
+bool CheckMatchOptions(const DedicatedServerOptions& options, const engine::Settings& settings, int* mode, int* port,
+                       std::string* error);
+
+// Writes the checked match settings into the match server, as the menu does
+// (map, mode, time, bots, difficulty, port, players at once).
+void ConfigureMatch(game::MultiplayerManager& manager, const DedicatedServerOptions& options, int mode, int port);
 
 // The mode number of a mode name, or -1.
 int ParseGameMode(const std::string& mode);

@@ -6,6 +6,7 @@
 #include "game/localisation/Translator.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/soldier/MultiplayerSoldier.h"
 #include "game/world/types/GameMode.h"
 
 namespace server {
@@ -50,6 +51,19 @@ void MatchLog::OnUpdate() {
   if (m->players.size() != lastPlayers_) {
     engine::Log::Info("players: " + std::to_string(m->players.size()));
     lastPlayers_ = m->players.size();
+  }
+
+  if (logHits) {
+    std::map<std::uint32_t, double> now;
+    for (game::MultiplayerSoldier* s : world().FindComponents<game::MultiplayerSoldier>()) {
+      const double h = s->health;
+      now[static_cast<std::uint32_t>(s->netId())] = h;
+      auto before = health_.find(static_cast<std::uint32_t>(s->netId()));
+      if (before != health_.end() && h < before->second)
+        engine::Log::Info("hit: " + PlainText(s->playerName.get(), game::Translator::Get(world())) + " health " +
+                          std::to_string(static_cast<int>(before->second)) + " -> " + std::to_string(static_cast<int>(h)));
+    }
+    health_ = std::move(now);
   }
 
   if (m->gameMode == game::ToInt(game::GameMode::Survival) && m->GetSurvivalWave() != lastWave_) {

@@ -38,7 +38,6 @@ using Clock = std::chrono::steady_clock;
 }
 
 void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
-  app.add_option("--data-dir", o.dataDir, "Folder of the player data files (default: the data.dir setting)");
   app.add_option("--frames", o.maxFrames, "Close the menu after drawing this many frames (0: when the window closes)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--frame-shot", o.frameShot, "With --frames: save the last menu frame drawn as a PNG");

@@ -34,7 +34,7 @@ struct MenuWindowOptions {
 
 class MenuWindow : public game::MatchStarter {
  public:
-  // Adds --data-dir, --frames, --frame-shot and --page to the program's options.
+  // Adds --frames, --frame-shot and --page; the program's --data-dir and --size fill the rest.
   static void AddOptions(CLI::App& app, MenuWindowOptions& options);
 
   explicit MenuWindow(MenuWindowOptions options) : options_(std::move(options)) {}

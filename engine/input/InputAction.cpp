@@ -44,6 +44,14 @@ void InputAction::Update(const InputState& state, const std::string& scheme) {
       bestMag = r.Magnitude();
     }
   }
+  if (scripted_) {
+    ControlReading r;
+    r.value = *scripted_;
+    if (r.Magnitude() > bestMag) {
+      best = r;
+      bestMag = r.Magnitude();
+    }
+  }
   if (bestMag < 0) bestMag = 0;
 
   const bool wasHeld = held_;

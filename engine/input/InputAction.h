@@ -3,6 +3,7 @@
 // it is held, and whether it was pressed or released this frame. Listeners
 // hear its started, performed and canceled phases.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class InputAction {
   // Reads the bindings active under `scheme` ("" = every binding).
   void Update(const InputState& state, const std::string& scheme);
 
+  // A value held as if a control gave it (scripted play), read with the
+  // bindings until cleared; the stronger of the two wins.
+  void SetScriptedValue(const std::optional<Vec2>& value) { scripted_ = value; }
+  const std::optional<Vec2>& scriptedValue() const { return scripted_; }
+
   Vec2 ReadVector2() const { return value_; }
   float ReadFloat() const { return value_.x; }
   bool IsPressed() const { return held_; }
@@ -74,6 +80,7 @@ class InputAction {
   std::vector<Listener> listeners_;
   int nextListener_ = 1;
 
+  std::optional<Vec2> scripted_;
   bool enabled_ = false;
   bool firstUpdate_ = false;  // first frame after Enable
   Vec2 value_{0, 0};

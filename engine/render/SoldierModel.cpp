@@ -210,9 +210,14 @@ void SoldierModel::SetGun(const SoldierParts& parts, GunShape gun) const {
     child->gameObject().SetActive(false);
     world.Destroy(child->gameObject());
   }
-  GameObject& g = world.CreateObject("Gun", &parts.gunHold->gameObject());
-  g.SetLayer(parts.gunHold->gameObject().layer());
+  MakeGun(world, parts.gunHold->gameObject(), gun);
+}
+
+GameObject& SoldierModel::MakeGun(World& world, GameObject& parent, GunShape gun) const {
+  GameObject& g = world.CreateObject("Gun", &parent);
+  g.SetLayer(parent.layer());
   g.AddComponent<MeshRenderer>(guns_[static_cast<int>(gun)], std::vector{metal_, wood_}).drawTo = kFarDistance * 2;
+  return g;
 }
 
 void SoldierModel::ApplyTeamMaterial(const SoldierParts& parts, const MaterialPtr& team) {

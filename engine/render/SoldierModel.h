@@ -52,6 +52,8 @@ class SoldierModel {
   static void ApplyTeamMaterial(const SoldierParts& parts, const MaterialPtr& team);
   // Puts another gun in the hands.
   void SetGun(const SoldierParts& parts, GunShape gun) const;
+  // A gun model object named "Gun" under parent (e.g. a first-person view).
+  GameObject& MakeGun(World& world, GameObject& parent, GunShape gun) const;
   // A lit material in a team colour, e.g. from "#004BFF".
   static MaterialPtr TeamMaterial(const Vec3& colour);
 

@@ -1,0 +1,56 @@
+#pragma once
+// A scripted session for play tests, demos and benchmarks: one command a
+// line, times in seconds since the match window opened.
+//   2.5 press Left Click        an action held (names may have spaces)
+//   3 release Left Click
+//   1 value Move 0,1            a 2-vector action held at a value until changed
+//   4 look 120,-10              one pointer delta
+//   5 key w down                a key by its binding name, down or up
+//   6 screenshot shots/a.png    the next drawn frame into a PNG
+//   9 quit
+// "#" starts a comment; blank lines are skipped. Commands run in time order
+// (lines of one time in file order).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/input/Key.h"
+
+namespace client {
+
+struct ScriptCommand {
+  enum class Kind { Press, Release, Value, Look, Key, Screenshot, Quit };
+  double time = 0;
+  Kind kind = Kind::Quit;
+  std::string action;  // Press, Release, Value
+  engine::Vec2 value{0, 0};  // Value, Look
+  engine::input::Key key = engine::input::Key::None;
+  bool down = false;  // Key
+  std::string file;   // Screenshot
+  int line = 0;
+};
+
+class InputScript {
+ public:
+  // Whether an action name exists (unknown names are errors); null accepts any.
+  using ActionCheck = std::function<bool(const std::string& action)>;
+
+  // nullopt with *error ("NAME:LINE: what is wrong") at the first bad line.
+  static std::optional<InputScript> Parse(const std::string& text, const std::string& name,
+                                          const ActionCheck& knownAction, std::string* error);
+  static std::optional<InputScript> Load(const std::string& file, const ActionCheck& knownAction,
+                                         std::string* error);
+
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+  // The commands due by `now` not handed out before, in order.
+  std::vector<ScriptCommand> Due(double now);
+  bool finished() const { return next_ >= commands_.size(); }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace client

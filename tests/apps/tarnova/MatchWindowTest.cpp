@@ -1,0 +1,212 @@
+// A hosted match played in a real window by an input script on "village".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/tarnova/MatchWindow.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Decal.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/sensors/RangeSensor.h"
+#include "game/bots/MultiplayerBot.h"
+#include "game/control/PlayerInput.h"
+#include "game/match/MatchWorld.h"
+#include "game/match/MultiplayerManager.h"
+#include "game/presentation/SoldierAnimator.h"
+#include "game/presentation/view/HeadCamera.h"
+#include "game/presentation/view/MatchView.h"
+#include "game/soldier/MultiplayerPlayer.h"
+#include "game/soldier/MultiplayerSoldier.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixels that differ clearly between two pictures of one size, in a rectangle.
+int Differing(const engine::render::Image& a, const engine::render::Image& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto p = a.At(x, y), q = b.At(x, y);
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) {
+  testsupport::EnsureTestDisplay();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string dir = testsupport::MakeTempDir("matchwindow");
+  const std::string scriptFile = dir + "/play.txt";
+  std::ofstream(scriptFile) << "# walk, stop, shoot the soldier ahead, then miss it\n"
+                               "0 value Move 0,1\n"
+                               "0.7 value Move 0,0\n"
+                               "0.8 press Right Click\n"
+                               "1.4 press Left Click\n"
+                               "1.7 release Left Click\n"
+                               "1.9 screenshot " << dir << "/gun.png\n"
+                               "2.0 release Right Click\n"
+                               "3.2 press Left Click\n"
+                               "3.3 release Left Click\n"
+                               "3.8 screenshot " << dir << "/miss.png\n"
+                               "4.2 quit\n";
+  client::MatchWindowOptions o;
+  o.contentDir = testsupport::ContentDir();
+  o.dataDir = dir + "/data";
+  o.navCacheDir = dir + "/nav";
+  o.onlyMaps = {"village"};
+  o.match.map = "village";
+  o.match.port = 0;
+  o.width = 480;
+  o.height = 270;
+  o.volume = 0;
+  o.match.redBots = 1;
+  engine::Settings settings;
+  engine::LogCapture log;
+  client::MatchWindow window;
+  ASSERT_EQ(window.Open(o, settings), 0);
+  game::MatchWorld& host = *window.host();
+  game::MatchWorld& me = window.player();
+
+  // The player joins, chooses its class and spawns with its gun.
+  game::MultiplayerPlayer* player = nullptr;
+  game::MultiplayerPlayer* copy = nullptr;
+  auto ready = [&] {
+    player = game::MultiplayerPlayer::playerInstance(*me.world);
+    if (!player || !player->GetAnimator()->gun || !player->CanFight()) return false;
+    copy = nullptr;
+    for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
+      if (p->netId() == player->netId()) copy = p;
+    return copy && copy->immunityTimer <= 0;
+  };
+  for (int i = 0; i < 3000 && !ready(); ++i) ASSERT_TRUE(window.Frame()) << "the match ended before the player spawned";
+  ASSERT_TRUE(ready());
+  // The spawn point's position arrives with the respawn; let it settle.
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(window.Frame());
+  host.manager->gameStarted = me.manager->gameStarted = true;
+  host.manager->serverCountdown = 9999;
+
+  // A direction with a wall 14 to 30 m away at eye height, and a soldier of
+  // the other team standing 8 m out on that line, facing the player.
+  const engine::Vec3 start = player->transform().position();
+  const engine::Vec3 eye = start + engine::Vec3(0, 1.7f, 0);
+  float yaw = -1;
+  for (float y = 0; y < 360 && yaw < 0; y += 5) {
+    const engine::Vec3 dir(std::sin(glm::radians(y)), 0, std::cos(glm::radians(y)));
+    engine::RaycastHit hit;
+    if (me.physics->Raycast(eye, dir, 30, &hit, engine::Layers::Mask({"Default"})) && hit.distance > 14) yaw = y;
+  }
+  ASSERT_GE(yaw, 0) << "no wall in reach of the spawn";
+  const engine::Vec3 forward(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+  copy->ServerTeleported();
+  player->transform().SetEulerAngles({0, yaw, 0});
+  // The match's one bot is on the other team.
+  game::MultiplayerBot* target = nullptr;
+  for (int i = 0; i < 3000 && !target; ++i) {
+    for (const auto& b : host.manager->bots)
+      if (auto* bot = dynamic_cast<game::MultiplayerBot*>(b.get()); bot && bot->team != copy->team) target = bot;
+    if (!target) {
+      ASSERT_TRUE(window.Frame());
+    }
+  }
+  ASSERT_TRUE(target);
+  auto stand = [&] {
+    if (engine::NavAgent* a = target->navigator.get()) a->SetEnabled(false);
+    if (engine::RangeSensor* s = target->rangeSensor.get()) s->SetEnabled(false);
+    target->stunned = true;  // it does not fight back
+    target->target = nullptr;
+    target->transform().SetPosition(start + forward * 8.0f);
+    target->transform().SetEulerAngles({0, yaw + 180, 0});
+  };
+  for (int i = 0; i < 3000 && !(target->CanFight() && target->immunityTimer <= 0); ++i) {
+    stand();
+    ASSERT_TRUE(window.Frame());
+  }
+
+  // Every soldier wears a model whose parts animation clips find by name; the
+  // player's own body is hidden from its eyes.
+  game::MultiplayerSoldier* seen = nullptr;
+  for (game::MultiplayerSoldier* s : me.world->FindComponents<game::MultiplayerSoldier>())
+    if (s->netId() == target->netId()) seen = s;
+  ASSERT_TRUE(seen);
+  const engine::Transform* head = seen->transform().Find("Model/Body/Soldier/Body/Head");
+  ASSERT_TRUE(head) << "the soldier has no model";
+  EXPECT_TRUE(head->gameObject().activeInHierarchy());
+  for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
+    EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
+  const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(own->gameObject().activeSelf());
+
+  // The script runs from here: the player walks toward the soldier, stops
+  // and fires a short burst; once its gun is pictured it turns off the
+  // soldier and fires at the wall.
+  std::string error;
+  auto script = client::InputScript::Load(scriptFile, nullptr, &error);
+  ASSERT_TRUE(script) << error;
+  window.StartScript(std::move(*script));
+  bool turned = false;
+  auto hitsOnTheSoldier = [&] {
+    int n = 0;
+    for (const engine::LogLine& l : log.lines())
+      if (l.world == "host" && l.text.rfind("hit: ", 0) == 0 && l.text.rfind("hit: Player", 0) != 0) ++n;
+    return n;
+  };
+  int hitsBeforeTurning = 0;
+  float walked = 0;
+  while (true) {
+    stand();
+    if (!window.Frame()) break;
+    walked = std::max(walked, engine::math::Distance(player->transform().position(), start));
+    if (!turned && fs::exists(dir + "/gun.png")) {
+      turned = true;
+      hitsBeforeTurning = hitsOnTheSoldier();
+      copy->ServerTeleported();
+      player->transform().SetEulerAngles({0, yaw + 12, 0});
+    }
+  }
+  EXPECT_EQ(window.status(), 0);
+  EXPECT_GT(walked, 1.0f) << "the player did not walk";
+  EXPECT_GE(hitsBeforeTurning, 1) << "the host logged no hit on the soldier";
+  EXPECT_EQ(hitsOnTheSoldier(), hitsBeforeTurning) << "the shot past the soldier hit it";
+  EXPECT_LT(target->health.get(), 100.0);
+  EXPECT_TRUE(fs::exists(dir + "/gun.png"));
+  EXPECT_TRUE(fs::exists(dir + "/miss.png"));
+
+  // The held gun is on the first-person layer and draws over the world.
+  game::MatchView* view = game::MatchView::instance(*me.world);
+  ASSERT_TRUE(view && view->headCamera());
+  engine::render::GlContext& gl = window.gl();
+  const int w = gl.framebufferWidth(), h = gl.framebufferHeight();
+  window.renderer().Render(*me.world, w, h);
+  const engine::render::Image withGun = gl.ReadFramebuffer();
+  view->headCamera()->firstPersonCamera()->SetEnabled(false);
+  window.renderer().Render(*me.world, w, h);
+  const engine::render::Image withoutGun = gl.ReadFramebuffer();
+  // The gun fills part of the lower right quarter.
+  EXPECT_GT(Differing(withGun, withoutGun, w / 2, h / 2, w, h), w * h / 80);
+  EXPECT_EQ(Differing(withGun, withoutGun, 0, 0, w / 3, h / 3), 0);
+
+  // A bullet hole the presentation leaves on the wall gets its decal.
+  engine::RaycastHit wall;
+  const engine::Vec3 eyeNow = player->transform().position() + engine::Vec3(0, 1.7f, 0);
+  ASSERT_TRUE(me.physics->Raycast(eyeNow, player->transform().forward(), 40, &wall, engine::Layers::Mask({"Default"})));
+  engine::GameObject& hole = me.world->CreateObject("BulletHole");
+  hole.transform().SetPositionAndRotation(wall.point, engine::math::LookRotation(-wall.normal));
+  for (int i = 0; i < 10; ++i) me.world->Step(1.0f / 60);
+  EXPECT_TRUE(hole.GetComponent<engine::render::Decal>());
+  window.Close();
+}
