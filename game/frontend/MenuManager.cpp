@@ -112,6 +112,7 @@ void MenuManager::Bind(engine::GameObject& screen) {
   get("Ping Toggle", showPingToggle);
   get("Music Toggle", playMusicToggle);
   communityButtonDot = obj("Community Dot");
+  mailButtonDot = obj("Mail Dot");
 
   // The map options name the map ids; each has its picture.
   if (mapDropdown)
@@ -133,8 +134,9 @@ void MenuManager::Bind(engine::GameObject& screen) {
   click("Join Address Button", [](MenuManager& m) { m.JoinGame(); });
   click("Dedicated Button", [](MenuManager& m) { m.TESTINGStartDedicatedServer(); });
   click("Reset Controls Button", [](MenuManager& m) { m.ResetMobileControls(); });
-  click("Community Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the community popup"); });
-  click("Feedback Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the feedback popup"); });
+  click("Community Button", [](MenuManager& m) { m.ShowSocialMedia(); });
+  click("Feedback Button", [](MenuManager& m) { m.SpawnFeedbackButton(); });
+  click("Mail Button", [](MenuManager& m) { m.ShowRecentMessage(); });
   click("Refresh Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the server browser"); });
 
   auto onChange = [this](engine::ui::Dropdown* d, auto fn) {
