@@ -24,6 +24,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/LegacyMigration.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/services/AdsInitializer.h"
 
 namespace game {
 
@@ -310,7 +311,11 @@ void MenuManager::OpeningSequence() {
 
 engine::Routine MenuManager::StartMusic() {
   co_await engine::WaitSeconds{2.0f};
-  // Ads are not built, so none can be showing; the window plays the music.
+  // The music waits while an interstitial ad covers the screen; the window plays it.
+  co_await engine::WaitUntil{[this] {
+    const AdsInitializer* ads = world().Get<AdsInitializer>();
+    return !ads || !ads->showingAd;
+  }};
   musicStarted = true;
 }
 
