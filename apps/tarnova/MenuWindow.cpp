@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apps/tarnova/GunLooks.h"
+#include "apps/tarnova/MenuClick.h"
 #include "apps/tarnova/MatchFromMenu.h"
 #include "apps/tarnova/MenuMusic.h"
 #include "apps/tarnova/MenuPictures.h"
@@ -141,6 +142,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
   engine::input::SdlInputBackend backend(input, gl->window());
   engine::audio::SdlAudioDevice audioDevice;
   MenuMusic music(world, options_.contentDir, &audioDevice);
+  MenuClick click(world, options_.contentDir);
   MenuSoldierView soldier(world, looks, guns);
   menu.menu->input = &input.state();
   world.Set<engine::input::InputSystem>(&input);

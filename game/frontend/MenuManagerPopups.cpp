@@ -9,10 +9,10 @@
 #include "game/frontend/UiTextLabel.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/services/LobbyMessages.h"
-#include "game/services/popups/FeedbackPopup.h"
-#include "game/services/popups/MessagesPopup.h"
-#include "game/services/popups/SafeArea.h"
-#include "game/services/popups/SocialMediaPopup.h"
+#include "game/popups/FeedbackPopup.h"
+#include "game/popups/MessagesPopup.h"
+#include "game/popups/SafeArea.h"
+#include "game/popups/SocialMediaPopup.h"
 
 namespace game {
 

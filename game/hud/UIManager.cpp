@@ -29,7 +29,7 @@
 #include "game/control/SoldierController.h"
 #include "game/hud/ChatPanel.h"
 #include "game/hud/CustomMobileControls.h"
-#include "game/services/popups/SafeArea.h"
+#include "game/popups/SafeArea.h"
 #include "engine/core/Layers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/hud/MinimapIcon.h"

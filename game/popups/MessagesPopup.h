@@ -5,7 +5,7 @@
 // dismisses the popup.
 #include <string>
 
-#include "game/services/popups/Popup.h"
+#include "game/popups/Popup.h"
 
 namespace engine::ui {
 class Text;

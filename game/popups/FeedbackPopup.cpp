@@ -1,4 +1,4 @@
-#include "game/services/popups/FeedbackPopup.h"
+#include "game/popups/FeedbackPopup.h"
 
 #include <string>
 

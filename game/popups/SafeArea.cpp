@@ -1,4 +1,4 @@
-#include "game/services/popups/SafeArea.h"
+#include "game/popups/SafeArea.h"
 
 #include <algorithm>
 

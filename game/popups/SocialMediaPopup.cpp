@@ -1,4 +1,4 @@
-#include "game/services/popups/SocialMediaPopup.h"
+#include "game/popups/SocialMediaPopup.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"

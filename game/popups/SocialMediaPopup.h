@@ -5,7 +5,7 @@
 // setting) to the clipboard.
 #include <string>
 
-#include "game/services/popups/Popup.h"
+#include "game/popups/Popup.h"
 
 namespace engine {
 class World;

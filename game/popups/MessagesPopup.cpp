@@ -1,4 +1,4 @@
-#include "game/services/popups/MessagesPopup.h"
+#include "game/popups/MessagesPopup.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

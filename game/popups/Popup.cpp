@@ -1,4 +1,4 @@
-#include "game/services/popups/Popup.h"
+#include "game/popups/Popup.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -4,7 +4,7 @@
 // does not respond and further sends do nothing; an accepted answer (with
 // its coin reward, FeedbackReply) dismisses the popup, a refused one lets the
 // player try again with the text kept.
-#include "game/services/popups/Popup.h"
+#include "game/popups/Popup.h"
 
 namespace engine::ui {
 class InputField;
