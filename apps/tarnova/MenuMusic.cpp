@@ -27,28 +27,28 @@ MenuMusic::MenuMusic(engine::World& world, std::string contentDir, engine::audio
   source_->volume = 0;
 }
 
-engine::audio::ClipPtr MenuMusic::LoadTrack() const {
-  // Only the one track: the game's other sounds are the match's.
-  const std::string path = contentDir_ + "/audio/sounds.json";
+engine::audio::ClipPtr MenuMusic::LoadSound(const std::string& contentDir, const std::string& name) {
+  // Only the sound asked for: the game's other sounds are the match's.
+  const std::string path = contentDir + "/audio/sounds.json";
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object() ||
-      !doc["sounds"].contains(kTrack)) {
-    engine::Log::Warning(std::string("menu music: ") + path + " has no sound '" + kTrack + "'; the menu stays silent");
+      !doc["sounds"].contains(name)) {
+    engine::Log::Warning("menu: " + path + " has no sound '" + name + "'; the menu stays silent");
     return nullptr;
   }
   engine::audio::SoundBank bank;
-  bank.Load(nlohmann::json{{"sounds", {{kTrack, doc["sounds"][kTrack]}}}});
-  return bank.size() > 0 ? bank.Get(kTrack) : nullptr;
+  bank.Load(nlohmann::json{{"sounds", {{name, doc["sounds"][name]}}}});
+  return bank.size() > 0 ? bank.Get(name) : nullptr;
 }
 
 void MenuMusic::Update(bool started, float volume) {
   if (!started) return;
   if (!loaded_) {
     loaded_ = true;
-    source_->clip = LoadTrack();
+    source_->clip = LoadSound(contentDir_, kTrack);
     source_->volume = volume;
     if (source_->clip) {
       source_->Play();

@@ -28,8 +28,11 @@ class MenuMusic {
   bool playing() const;
   float volume() const;
 
+  // One synthesised sound of content/audio/sounds.json (nullptr, logged, when
+  // it is not there).
+  static engine::audio::ClipPtr LoadSound(const std::string& contentDir, const std::string& name);
+
  private:
-  engine::audio::ClipPtr LoadTrack() const;
 
   engine::World& world_;
   std::string contentDir_;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apps/tarnova/GunLooks.h"
+#include "apps/tarnova/MenuClick.h"
 #include "apps/tarnova/MatchFromMenu.h"
 #include "apps/tarnova/MenuMusic.h"
 #include "apps/tarnova/MenuPictures.h"
@@ -17,6 +18,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Clipboard.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/GlContext.h"
@@ -28,6 +30,8 @@
 #include "game/frontend/MenuManager.h"
 #include "game/frontend/MenuWorld.h"
 #include "game/persistence/DataFolder.h"
+#include "game/services/ClientServices.h"
+#include "game/services/DesktopServices.h"
 #include "game/weapons/GunCatalog.h"
 #include "game/world/GameController.h"
 
@@ -112,6 +116,19 @@ int MenuWindow::Run(const engine::Settings* settings) {
     return 1;
   }
   engine::World& world = *menu.world;
+  // The popups read the community link and the support address from the settings.
+  engine::Settings worldSettings = settings ? *settings : engine::Settings();
+  world.Set<engine::Settings>(&worldSettings);
+  // Desktop platform services: no ads or review flow, the system browser and SDL's clipboard.
+  game::DesktopServices desktop;
+  desktop.clipboard = [](const std::string& text) {
+    std::string clipError;
+    const bool ok = engine::input::Clipboard::Copy(text, &clipError);
+    if (!ok) engine::Log::Warning("the clipboard: " + clipError);
+    return ok;
+  };
+  game::ClientServices services(desktop, settings);
+  services.Install(world);
 
   std::string uiError;
   engine::ui::UiRenderer uiRenderer(&uiError);
@@ -124,8 +141,11 @@ int MenuWindow::Run(const engine::Settings* settings) {
   engine::input::SdlInputBackend backend(input, gl->window());
   engine::audio::SdlAudioDevice audioDevice;
   MenuMusic music(world, options_.contentDir, &audioDevice);
+  MenuClick click(world, options_.contentDir);
   MenuSoldierView soldier(world, looks, guns);
   menu.menu->input = &input.state();
+  world.Set<engine::input::InputSystem>(&input);
+  services.Start(input.device().handheld);
 
   const float frameTime = 1.0f / static_cast<float>(options_.fps > 0 ? options_.fps : 30);
   const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(frameTime));
@@ -151,6 +171,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
     const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
     ui.ProcessInput(input.state(), w, h);
     world.Step(dt);
+    services.Update(dt, true);
     if (frames == 0 && options_.startPage != 0) menu.menu->ChangeMenuScene(options_.startPage);
     music.Update(menu.menu->musicStarted, menu.menu->musicVolume);
     soldier.Update(menu.menu->animationSoldier, static_cast<int>(menu.menu->currentScene()), dt);

@@ -24,6 +24,7 @@
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/LegacyMigration.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/services/AdsInitializer.h"
 
 namespace game {
 
@@ -112,6 +113,7 @@ void MenuManager::Bind(engine::GameObject& screen) {
   get("Ping Toggle", showPingToggle);
   get("Music Toggle", playMusicToggle);
   communityButtonDot = obj("Community Dot");
+  mailButtonDot = obj("Mail Dot");
 
   // The map options name the map ids; each has its picture.
   if (mapDropdown)
@@ -133,8 +135,9 @@ void MenuManager::Bind(engine::GameObject& screen) {
   click("Join Address Button", [](MenuManager& m) { m.JoinGame(); });
   click("Dedicated Button", [](MenuManager& m) { m.TESTINGStartDedicatedServer(); });
   click("Reset Controls Button", [](MenuManager& m) { m.ResetMobileControls(); });
-  click("Community Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the community popup"); });
-  click("Feedback Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the feedback popup"); });
+  click("Community Button", [](MenuManager& m) { m.ShowSocialMedia(); });
+  click("Feedback Button", [](MenuManager& m) { m.SpawnFeedbackButton(); });
+  click("Mail Button", [](MenuManager& m) { m.ShowRecentMessage(); });
   click("Refresh Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the server browser"); });
 
   auto onChange = [this](engine::ui::Dropdown* d, auto fn) {
@@ -308,7 +311,11 @@ void MenuManager::OpeningSequence() {
 
 engine::Routine MenuManager::StartMusic() {
   co_await engine::WaitSeconds{2.0f};
-  // Ads are not built, so none can be showing; the window plays the music.
+  // The music waits while an interstitial ad covers the screen; the window plays it.
+  co_await engine::WaitUntil{[this] {
+    const AdsInitializer* ads = world().Get<AdsInitializer>();
+    return !ads || !ads->showingAd;
+  }};
   musicStarted = true;
 }
 

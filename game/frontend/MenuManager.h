@@ -70,6 +70,7 @@ class MenuManager : public engine::Component {
   engine::ui::Image* mapDisplay = nullptr;
   engine::ui::Image* classDropdownImage = nullptr;
   engine::GameObject* communityButtonDot = nullptr;
+  engine::GameObject* mailButtonDot = nullptr;
   // The eight pages, in MenuScene order.
   engine::GameObject* pages[kPageCount] = {};
   std::vector<std::string> mapTextures;  // sprite per map option
@@ -138,6 +139,12 @@ class MenuManager : public engine::Component {
   void SetXP();
   const std::vector<std::int32_t>& GetPerkUnlockLevels() const { return perkUnlockLevels; }
   const std::vector<std::int32_t>& GetPerkCosts() const { return perkCosts; }
+
+  // The popups of the community, announcement (mail) and feedback buttons.
+  void JoinDiscord();
+  void ShowSocialMedia();
+  void ShowRecentMessage();
+  void SpawnFeedbackButton();
 
   // The legacy save's one-time migration (then the shop is rebuilt).
   void AttemptLoadLegacyData();

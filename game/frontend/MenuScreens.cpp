@@ -14,6 +14,7 @@
 #include "game/frontend/MenuWorld.h"
 #include "game/localisation/Language.h"
 #include "game/persistence/MyPlayerPrefs.h"
+#include "game/services/LobbyMessages.h"
 
 namespace game {
 
@@ -28,10 +29,21 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// A lobby that has an announcement with a link, for the announcement popup.
+struct SampleLobby : LobbyMessages {
+  std::string RecentMessage() const override {
+    return "Two new maps this week! Read the notes ~https://tarnova.example/news~";
+  }
+  std::string CommunityLink() const override { return ""; }
+  void SendFeedback(const std::string&, std::function<void(bool, const std::string&)> done) override {
+    done(false, "");
+  }
+};
+
 }  // namespace
 
 bool MenuScreens::Draw(const std::string& contentDir, int page, const std::string& language, int width, int height,
-                       std::string* error) {
+                       std::string* error, const std::string& popup) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path data = fs::temp_directory_path(ec) /
@@ -55,6 +67,11 @@ bool MenuScreens::Draw(const std::string& contentDir, int page, const std::strin
       if (!language.empty()) menu.prefs->SetString("language", language);
       menu.world->Step(0);
       menu.menu->ChangeMenuScene(page);
+      SampleLobby lobby;
+      menu.world->Set<LobbyMessages>(&lobby);
+      if (popup == "community") menu.menu->ShowSocialMedia();
+      else if (popup == "feedback") menu.menu->SpawnFeedbackButton();
+      else if (popup == "announcement") menu.menu->ShowRecentMessage();
       menu.world->Step(0);
       engine::ui::Canvas* canvas = engine::ui::Canvas::Find(*menu.world);
       canvas->Layout();
@@ -65,6 +82,7 @@ bool MenuScreens::Draw(const std::string& contentDir, int page, const std::strin
         renderer.Draw(list, width, height);
         ok = true;
       }
+      menu.world->Set<LobbyMessages>(nullptr);
     }
   }
   fs::remove_all(data, ec);
@@ -73,14 +91,16 @@ bool MenuScreens::Draw(const std::string& contentDir, int page, const std::strin
 
 void MenuScreens::Register(const std::string& contentDir) {
   engine::ui::SpriteSheet::SetContentDir(contentDir);
-  auto add = [&](std::string name, int page, std::string language) {
+  auto add = [&](std::string name, int page, std::string language, std::string popup = "") {
     engine::render::ScreenRegistry::Register(
-        std::move(name), [contentDir, page, language](engine::render::ScreenContext& ctx, std::string* error) {
-          return Draw(contentDir, page, language, ctx.width, ctx.height, error);
+        std::move(name), [contentDir, page, language, popup](engine::render::ScreenContext& ctx, std::string* error) {
+          return Draw(contentDir, page, language, ctx.width, ctx.height, error, popup);
         });
   };
   for (int p = 0; p < MenuManager::kPageCount; ++p) add(std::string("menu-") + kPages[p], p, "English");
   add("menu", 0, "English");
+  for (const char* popup : {"community", "feedback", "announcement"})
+    add(std::string("menu-popup-") + popup, 0, "English", popup);
   for (const LanguageInfo& l : Languages()) add("menu-main-" + Lower(l.name), 0, std::string(l.name));
 }
 

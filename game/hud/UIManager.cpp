@@ -29,6 +29,7 @@
 #include "game/control/SoldierController.h"
 #include "game/hud/ChatPanel.h"
 #include "game/hud/CustomMobileControls.h"
+#include "game/popups/SafeArea.h"
 #include "engine/core/Layers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/hud/MinimapIcon.h"
@@ -276,13 +277,8 @@ void UIManager::TranslateLabels(engine::GameObject& root) {
 // The interface keeps to the screen's safe area (notches, rounded corners).
 void UIManager::ApplySafeArea() {
   if (!safeArea || !setup_.input) return;
-  const auto& d = setup_.input->device();
-  if (d.screenWidth <= 0 || d.screenHeight <= 0 || d.safeArea.width <= 0 || d.safeArea.height <= 0) return;
   auto* rt = safeArea->GetComponent<engine::ui::RectTransform>();
-  const float w = static_cast<float>(d.screenWidth), h = static_cast<float>(d.screenHeight);
-  rt->anchorMin = {std::clamp(d.safeArea.x / w, 0.f, 1.f), std::clamp(d.safeArea.y / h, 0.f, 1.f)};
-  rt->anchorMax = {std::clamp((d.safeArea.x + d.safeArea.width) / w, 0.f, 1.f),
-                   std::clamp((d.safeArea.y + d.safeArea.height) / h, 0.f, 1.f)};
+  if (!SafeArea::Anchors(setup_.input->device(), &rt->anchorMin, &rt->anchorMax)) return;
   rt->sizeDelta = {0, 0};
   rt->anchoredPosition = {0, 0};
 }

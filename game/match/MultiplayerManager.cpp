@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkConnection.h"
-#include "game/match/MatchClientHooks.h"
+#include "game/services/MatchClientHooks.h"
 #include "game/match/text/FeedText.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/world/GameController.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The ad and review cadence run when this machine's client starts and stops
-// (handheld devices only). The platform services implement it and register
-// it in their world as MatchClientHooks.
+// (handheld devices only). AdCadence implements it and registers it in the
+// match world as MatchClientHooks.
 namespace game {
 
 class MatchClientHooks {
