@@ -16,6 +16,7 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/SoldierFactory.h"
 #include "tests/game/match/MatchFixture.h"
+#include "tests/support/FrameSteps.h"
 #include "tests/support/TestPaths.h"
 
 namespace controltest {
@@ -29,7 +30,7 @@ inline matchfixture::MatchOptions VillageWithColliders() {
   return o;
 }
 
-struct Rig {
+struct Rig : testsupport::FrameSteps<Rig> {
   // The devices outlive the worlds that read them.
   engine::input::InputSystem input;
   matchfixture::MatchHarness harness{VillageWithColliders()};
@@ -152,14 +153,6 @@ struct Rig {
       input.Update();
       harness.Step(1);
     }
-  }
-  void Seconds(float s) { Step(static_cast<int>(s / harness.dt + 0.5f)); }
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int f = 0; f < static_cast<int>(seconds / harness.dt); ++f) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
   }
 };
 

@@ -23,6 +23,7 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/weapons/Gun.h"
 #include "tests/game/match/MatchFixture.h"
+#include "tests/support/FrameSteps.h"
 #include "tests/support/TestPaths.h"
 
 namespace hudtest {
@@ -59,7 +60,7 @@ inline matchfixture::MatchOptions Match(int mode) {
   return o;
 }
 
-struct Rig {
+struct Rig : testsupport::FrameSteps<Rig> {
   engine::input::InputSystem input;
   matchfixture::MatchHarness harness;
   matchfixture::Machine* client = nullptr;
@@ -142,14 +143,6 @@ struct Rig {
       ui->ProcessInput(input.state(), options.width, options.height);
       harness.Step(1);
     }
-  }
-  void Seconds(float s) { Step(static_cast<int>(s / harness.dt + 0.5f)); }
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int f = 0; f < static_cast<int>(seconds / harness.dt); ++f) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
   }
 
   engine::GameObject& Find(const std::string& path) {
