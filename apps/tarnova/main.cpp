@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
   app.add_option("--screen", shot.screen, "Interface screen to draw for --screenshot");
   app.add_option("--soldiers", shot.soldiers, "Soldier models to stand in view for --screenshot")
       ->check(engine::CommandLine::IntRange(0, 64));
+  app.add_option("--vehicles", shot.vehicles, "Vehicle models (tanks, every fourth a plane) in view for --screenshot")
+      ->check(engine::CommandLine::IntRange(0, 32));
   app.add_option("--size", shot.width, "Width of the --screenshot picture (height keeps 16:9)")
       ->check(engine::CommandLine::IntRange(16, 8192));
   tarnova::MenuWindowOptions menuOptions;
