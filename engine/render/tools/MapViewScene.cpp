@@ -92,8 +92,16 @@ int MapViewScene::PlaceVehicles(int tanks, int planes, std::uint64_t seed) {
     taken.push_back(p);
     const int team = side < 0 ? 0 : 1;
     VehicleParts parts = vehicles_->Build(*world_, nullptr, VehicleKind::Tank, teams[team]);
+    // Resting on the slope: pitch and roll from the ground under the track ends.
+    const float yaw = random.UniformFloat(0, 360);
+    const Vec3 f{std::sin(yaw * math::kDeg2Rad), 0, std::cos(yaw * math::kDeg2Rad)}, r{f.z, 0, -f.x};
+    auto ground = [&](const Vec3& q) { return map_.TerrainHeight(q.x, q.z); };
+    const float front = ground(p + f * 2.6f), back = ground(p - f * 2.6f);
+    const float right = ground(p + r * 1.4f), left = ground(p - r * 1.4f);
+    p.y = std::min(0.25f * (front + back + right + left), p.y + 0.3f);
     parts.root->transform().SetPosition(p);
-    parts.root->transform().SetEulerAngles({0, random.UniformFloat(0, 360), 0});
+    parts.root->transform().SetEulerAngles({math::kRad2Deg * std::atan2(back - front, 5.2f), yaw,
+                                            math::kRad2Deg * std::atan2(right - left, 2.8f)});
     parts.turret->SetLocalEulerAngles({0, random.UniformFloat(-120, 120), 0});
     parts.barrel->SetLocalEulerAngles({-random.UniformFloat(0, 12), 0, 0});
     ++placed;
