@@ -322,31 +322,32 @@ void VehicleModel::AddExplosion(World& world, GameObject& at, float size, std::u
   effect("Flash", flash);
 
   ParticleSettings fire;
-  fire.burst = 28;
+  fire.burst = 40;
   fire.duration = 0.05f;
-  fire.lifetime = {0.35f, 0.7f};
-  fire.speed = {3 * s, 9 * s};
+  fire.lifetime = {0.4f, 0.9f};
+  fire.speed = {4 * s, 11 * s};
   fire.spread = 80;
-  fire.gravity = {0, 1.5f, 0};
+  fire.gravity = {0, 2, 0};
   fire.drag = 3;
-  fire.startColour = {1.0f, 0.65f, 0.2f, 1};
-  fire.endColour = {0.6f, 0.15f, 0.02f, 0};
-  fire.size = {1.6f * s, 3.2f * s};
+  fire.startColour = {1.0f, 0.7f, 0.25f, 1};
+  fire.endColour = {0.7f, 0.2f, 0.03f, 0};
+  fire.size = {2.2f * s, 4.0f * s};
   fire.additive = true;
   effect("Fire", fire);
 
+  // Smoke mostly streams up after the fireball instead of hiding it.
   ParticleSettings smoke;
-  smoke.burst = 18;
-  smoke.rate = 10;
-  smoke.duration = 0.6f;
-  smoke.lifetime = {2.0f, 3.5f};
-  smoke.speed = {1 * s, 4 * s};
-  smoke.spread = 70;
-  smoke.gravity = {0, 1.2f, 0};
-  smoke.drag = 1.5f;
-  smoke.startColour = {0.22f, 0.2f, 0.18f, 0.85f};
-  smoke.endColour = {0.45f, 0.43f, 0.4f, 0};
-  smoke.size = {2.0f * s, 6.0f * s};
+  smoke.burst = 8;
+  smoke.rate = 30;
+  smoke.duration = 0.8f;
+  smoke.lifetime = {2.5f, 4.0f};
+  smoke.speed = {2 * s, 5 * s};
+  smoke.spread = 45;
+  smoke.gravity = {0, 2.5f, 0};
+  smoke.drag = 1.2f;
+  smoke.startColour = {0.2f, 0.19f, 0.17f, 0.8f};
+  smoke.endColour = {0.45f, 0.44f, 0.42f, 0};
+  smoke.size = {1.5f * s, 8.0f * s};
   effect("Smoke", smoke);
 
   ParticleSettings debris;
