@@ -162,6 +162,17 @@ MaterialPtr Glow(const char* name, const Vec4& colour) {
   return m;
 }
 
+// A child of `at` running one particle effect.
+void AddEffect(World& world, GameObject& at, const char* name, ParticleSettings settings, const Vec3& offset,
+               std::uint64_t seed) {
+  World::CreationScope scope(world);
+  GameObject& o = world.CreateObject(name, &at);
+  o.SetLayer(at.layer());
+  o.transform().SetLocalPosition(offset);
+  settings.seed = seed;
+  o.AddComponent<ParticleEffect>(std::move(settings));
+}
+
 }  // namespace
 
 VehicleModel::VehicleModel() {
@@ -301,88 +312,33 @@ GameObject& VehicleModel::AddTracer(World& world, GameObject& shell, bool planeS
 }
 
 void VehicleModel::AddExplosion(World& world, GameObject& at, float size, std::uint64_t seed) {
-  World::CreationScope scope(world);
   const float s = std::max(size, 0.5f) / 8.0f;  // the tank shell's blast is the reference
-  auto effect = [&](const char* name, ParticleSettings settings) {
-    GameObject& o = world.CreateObject(name, &at);
-    o.SetLayer(at.layer());
-    settings.seed = seed++;
-    o.AddComponent<ParticleEffect>(std::move(settings));
+  const std::pair<const char*, ParticleSettings> effects[] = {
+      // One big, short-lived glow.
+      {"Flash", {.burst = 1, .duration = 0.01f, .lifetime = {0.14f, 0.14f}, .speed = {0, 0}, .gravity = Vec3(0),
+                 .startColour = {1.0f, 0.9f, 0.6f, 1}, .endColour = {1.0f, 0.5f, 0.1f, 0},
+                 .size = {6 * s, 10 * s}, .additive = true}},
+      {"Fire", {.burst = 40, .duration = 0.05f, .lifetime = {0.4f, 0.9f}, .speed = {4 * s, 11 * s}, .spread = 80,
+                .gravity = {0, 2, 0}, .drag = 3, .startColour = {1.0f, 0.7f, 0.25f, 1},
+                .endColour = {0.7f, 0.2f, 0.03f, 0}, .size = {2.2f * s, 4.0f * s}, .additive = true}},
+      // Smoke mostly streams up after the fireball instead of hiding it.
+      {"Smoke", {.burst = 8, .rate = 30, .duration = 0.8f, .lifetime = {2.5f, 4.0f}, .speed = {2 * s, 5 * s},
+                 .spread = 45, .gravity = {0, 2.5f, 0}, .drag = 1.2f, .startColour = {0.2f, 0.19f, 0.17f, 0.8f},
+                 .endColour = {0.45f, 0.44f, 0.42f, 0}, .size = {1.5f * s, 8.0f * s}}},
+      {"Debris", {.burst = 16, .duration = 0.02f, .lifetime = {0.6f, 1.2f}, .speed = {6 * s, 14 * s}, .spread = 65,
+                  .drag = 0.3f, .startColour = {0.3f, 0.25f, 0.2f, 1}, .endColour = {0.25f, 0.22f, 0.2f, 0},
+                  .size = {0.25f * s, 0.15f * s}}},
   };
-  ParticleSettings flash;  // one big short-lived glow
-  flash.burst = 1;
-  flash.duration = 0.01f;
-  flash.lifetime = {0.14f, 0.14f};
-  flash.speed = {0, 0};
-  flash.gravity = Vec3(0);
-  flash.startColour = {1.0f, 0.9f, 0.6f, 1};
-  flash.endColour = {1.0f, 0.5f, 0.1f, 0};
-  flash.size = {6 * s, 10 * s};
-  flash.additive = true;
-  effect("Flash", flash);
-
-  ParticleSettings fire;
-  fire.burst = 40;
-  fire.duration = 0.05f;
-  fire.lifetime = {0.4f, 0.9f};
-  fire.speed = {4 * s, 11 * s};
-  fire.spread = 80;
-  fire.gravity = {0, 2, 0};
-  fire.drag = 3;
-  fire.startColour = {1.0f, 0.7f, 0.25f, 1};
-  fire.endColour = {0.7f, 0.2f, 0.03f, 0};
-  fire.size = {2.2f * s, 4.0f * s};
-  fire.additive = true;
-  effect("Fire", fire);
-
-  // Smoke mostly streams up after the fireball instead of hiding it.
-  ParticleSettings smoke;
-  smoke.burst = 8;
-  smoke.rate = 30;
-  smoke.duration = 0.8f;
-  smoke.lifetime = {2.5f, 4.0f};
-  smoke.speed = {2 * s, 5 * s};
-  smoke.spread = 45;
-  smoke.gravity = {0, 2.5f, 0};
-  smoke.drag = 1.2f;
-  smoke.startColour = {0.2f, 0.19f, 0.17f, 0.8f};
-  smoke.endColour = {0.45f, 0.44f, 0.42f, 0};
-  smoke.size = {1.5f * s, 8.0f * s};
-  effect("Smoke", smoke);
-
-  ParticleSettings debris;
-  debris.burst = 16;
-  debris.duration = 0.02f;
-  debris.lifetime = {0.6f, 1.2f};
-  debris.speed = {6 * s, 14 * s};
-  debris.spread = 65;
-  debris.drag = 0.3f;
-  debris.startColour = {0.3f, 0.25f, 0.2f, 1};
-  debris.endColour = {0.25f, 0.22f, 0.2f, 0};
-  debris.size = {0.25f * s, 0.15f * s};
-  effect("Debris", debris);
+  for (const auto& [name, settings] : effects) AddEffect(world, at, name, settings, Vec3(0), seed++);
 }
 
 void VehicleModel::AddWreckSmoke(World& world, GameObject& at, std::uint64_t seed) {
-  World::CreationScope scope(world);
-  GameObject& o = world.CreateObject("WreckSmoke", &at);
-  o.SetLayer(at.layer());
-  o.transform().SetLocalPosition({0, 2.0f, -1.2f});
-  ParticleSettings smoke;
-  smoke.burst = 6;
-  smoke.rate = 5;
-  smoke.duration = 1e9f;  // as long as the wreck stands
-  smoke.lifetime = {4.0f, 6.0f};
-  smoke.speed = {0.6f, 1.4f};
-  smoke.spread = 20;
-  smoke.gravity = {0.3f, 0.7f, 0};
-  smoke.drag = 0.4f;
-  smoke.startColour = {0.08f, 0.08f, 0.08f, 0.8f};
-  smoke.endColour = {0.35f, 0.35f, 0.35f, 0};
-  smoke.size = {0.8f, 4.5f};
-  smoke.destroyWhenDone = false;
-  smoke.seed = seed;
-  o.AddComponent<ParticleEffect>(std::move(smoke));
+  // Drifting a little downwind, as long as the wreck stands.
+  AddEffect(world, at, "WreckSmoke",
+            {.burst = 6, .rate = 5, .duration = 1e9f, .lifetime = {4.0f, 6.0f}, .speed = {0.6f, 1.4f}, .spread = 20,
+             .gravity = {0.3f, 0.7f, 0}, .drag = 0.4f, .startColour = {0.08f, 0.08f, 0.08f, 0.8f},
+             .endColour = {0.35f, 0.35f, 0.35f, 0}, .size = {0.8f, 4.5f}, .destroyWhenDone = false},
+            {0, 2.0f, -1.2f}, seed);
 }
 
 }  // namespace engine::render
