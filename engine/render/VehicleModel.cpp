@@ -129,12 +129,13 @@ Slots PlaneBody(bool detail) {
   return p;
 }
 
-// Three blades in the propeller's XY plane about its +Z axis.
+// Three blades in the propeller's XY plane about its +Z axis, short enough
+// to clear the ground with the plane standing on its wheels (hub 1 m up).
 Slots Propeller(bool detail) {
   Slots p;
   for (int i = 0; i < 3; ++i) {
     const Mat4 blade = glm::rotate(Mat4(1), glm::radians(120.0f * i), Vec3(0, 0, 1));
-    p.Add(0, Primitives::Box({0.2f, 1.45f, 0.05f}), blade * Place({0, 0.8f, 0.05f}, {0, 18, 0}));
+    p.Add(0, Primitives::Box({0.2f, 0.92f, 0.05f}), blade * Place({0, 0.52f, 0.05f}, {0, 18, 0}));
   }
   if (detail) p.Add(0, Primitives::Sphere(0.12f, 8, 4), Place({0, 0, 0.05f}));
   return p;

@@ -47,12 +47,11 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tol, const char* what) {
 
 MeshRenderer* RendererOf(Transform* t) { return t->gameObject().GetComponent<MeshRenderer>(); }
 
-// The mean of a renderer's vertices in the world (a symmetric part's hub).
-Vec3 Centroid(MeshRenderer* r) {
+std::vector<Vec3> WorldVertices(MeshRenderer* r) {
   const Mat4 m = r->transform().localToWorldMatrix();
-  Vec3 sum(0);
-  for (const Vertex& v : r->mesh->data().vertices) sum += Vec3(m * Vec4(v.position, 1));
-  return sum / static_cast<float>(r->mesh->data().vertices.size());
+  std::vector<Vec3> out;
+  for (const Vertex& v : r->mesh->data().vertices) out.push_back(Vec3(m * Vec4(v.position, 1)));
+  return out;
 }
 
 }  // namespace
@@ -108,17 +107,23 @@ TEST_F(VehicleModelTest, PropellerSpinsAboutThePlanesForwardAxis) {
   // The blades form a disc across the nose: wide in x and y, thin in z; spun
   // about the hub, the disc keeps its place.
   const Bounds rest = RendererOf(p.propeller)->worldBounds();
-  EXPECT_GT(rest.max.x - rest.min.x, 2.0f);
-  EXPECT_GT(rest.max.y - rest.min.y, 2.0f);
+  EXPECT_GT(rest.max.x - rest.min.x, 1.4f);
+  EXPECT_GT(rest.max.y - rest.min.y, 1.4f);
   EXPECT_LT(rest.max.z - rest.min.z, 0.4f);
-  for (float angle : {37.0f, 120.0f, 251.0f}) {
+  for (float angle : {37.0f, 180.0f, 251.0f}) {
     spinner->SetLocalEulerAngles({0, 0, angle});
     const Bounds b = RendererOf(p.propeller)->worldBounds();
     EXPECT_NEAR(b.min.z, rest.min.z, 0.05f) << angle;
     EXPECT_NEAR(b.max.z, rest.max.z, 0.05f) << angle;
-    EXPECT_LT(glm::length(Vec2(Centroid(RendererOf(p.propeller))) - Vec2(spinner->position())), 0.02f) << angle;
+    const std::vector<Vec3> blades = WorldVertices(RendererOf(p.propeller));
+    Vec3 hub(0);
+    float lowest = 1e9f;
+    for (const Vec3& v : blades) hub += v, lowest = std::min(lowest, v.y);
+    hub /= static_cast<float>(blades.size());
+    EXPECT_LT(glm::length(Vec2(hub) - Vec2(spinner->position())), 0.02f) << angle;
+    // Standing on its wheels, no blade ever cuts into the ground.
+    EXPECT_GT(lowest, 0.0f) << angle;
   }
-  // Nothing of the plane sinks below its wheels.
   EXPECT_NEAR(RendererOf(p.hull)->worldBounds().min.y, 0.0f, 0.05f);
 }
 
