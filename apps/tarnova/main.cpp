@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   app.add_option("--screen", shot.screen, "Interface screen to draw for --screenshot");
   app.add_option("--soldiers", shot.soldiers, "Soldier models to stand in view for --screenshot")
       ->check(engine::CommandLine::IntRange(0, 64));
+  app.add_option("--vehicles", shot.vehicles, "Vehicle models (tanks, every fourth a plane) in view for --screenshot")
+      ->check(engine::CommandLine::IntRange(0, 32));
   std::string size;
   app.add_option("--size", size, "Window size WxH, or the width of the --screenshot picture (height keeps 16:9)");
   // The match window.

@@ -1,5 +1,6 @@
 // Frames per second at 1280x720 on the software renderer: a small map from a
-// player's eye, and the big desert map with 60 soldier models in view.
+// player's eye, the big desert map with 60 soldier models in view, and the
+// desert with 6 tanks, 2 planes and 40 soldiers in view.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -25,7 +26,7 @@ std::string ContentDir() {
 }
 
 void RunMapFrames(benchmark::State& state, const std::string& mapId, const Vec3& at, const Vec2& look,
-                  int soldiers) {
+                  int soldiers, int tanks = 0, int planes = 0) {
   std::string error;
   GlContextOptions o;
   o.width = 1280;
@@ -44,6 +45,7 @@ void RunMapFrames(benchmark::State& state, const std::string& mapId, const Vec3&
     }
     scene->SetView(at, look);
     const int placed = scene->PlaceSoldiers(soldiers);
+    const int vehicles = scene->PlaceVehicles(tanks, planes);
     scene->Prepare(*renderer);
 
     const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
@@ -56,6 +58,7 @@ void RunMapFrames(benchmark::State& state, const std::string& mapId, const Vec3&
     state.counters["triangles"] = renderer->stats().triangles;
     state.counters["draws"] = renderer->stats().drawCalls;
     state.counters["soldiers"] = placed;
+    if (tanks + planes > 0) state.counters["vehicles"] = vehicles;
     state.SetLabel("fps");
   }
 }
@@ -69,9 +72,14 @@ void Desert60(benchmark::State& state) {
   RunMapFrames(state, "desert", {0, 6, -85}, {0, 4}, 60);
 }
 
+void DesertVehicles(benchmark::State& state) {
+  RunMapFrames(state, "desert", {0, 6, -85}, {0, 4}, 40, 6, 2);
+}
+
 }  // namespace
 
 BENCHMARK(SmallMap)->Name("render.fps_small")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Desert60)->Name("render.fps_desert60")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DesertVehicles)->Name("render.vehicles_desert_fps")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 TARNOVA_BENCH_MAIN();

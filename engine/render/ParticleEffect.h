@@ -27,7 +27,7 @@ struct ParticleSettings {
   Vec2 size{0.15f, 0.4f};     // start and end size, metres
   bool additive = false;
   bool destroyWhenDone = true;
-  TexturePtr texture;         // none: a soft dot
+  TexturePtr texture{};       // none: a soft dot
   std::uint64_t seed = 1;
 };
 

@@ -43,6 +43,7 @@ MapViewScene::~MapViewScene() {
   // Renderers (and their meshes) go before the shared soldier meshes.
   world_.reset();
   soldiers_.reset();
+  vehicles_.reset();
 }
 
 void MapViewScene::SetView(const std::optional<Vec3>& at, const std::optional<Vec2>& yawPitch) {
@@ -52,19 +53,83 @@ void MapViewScene::SetView(const std::optional<Vec3>& at, const std::optional<Ve
   else if (!at) t.SetEulerAngles(map_.lobbyCameraRotation);
 }
 
-int MapViewScene::PlaceSoldiers(int count, std::uint64_t seed) {
-  if (count <= 0) return 0;
-  if (!soldiers_) soldiers_ = std::make_unique<SoldierModel>();
-  // Demonstration colours for the two sides; the game sets its own.
-  const MaterialPtr teams[2] = {SoldierModel::TeamMaterial({0.0f, 0.29f, 1.0f}),
-                                SoldierModel::TeamMaterial({1.0f, 0.0f, 0.0f})};
-  Random random(seed);
+namespace {
+
+// Demonstration colours for the two sides; the game sets its own.
+MaterialPtr DemoTeam(int team) {
+  return SoldierModel::TeamMaterial(team == 0 ? Vec3(0.0f, 0.29f, 1.0f) : Vec3(1.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+MapViewScene::Ground MapViewScene::GroundAhead() const {
   const Transform& cam = camera_->transform();
   Vec3 fwd = cam.forward();
   fwd.y = 0;
   fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : Vec3(0, 0, 1);
-  const Vec3 right{fwd.z, 0, -fwd.x};
-  const float halfFov = camera_->fieldOfView * 0.5f * math::kDeg2Rad * 1.5f;
+  return {cam.position(), fwd, Vec3{fwd.z, 0, -fwd.x}, std::tan(camera_->fieldOfView * 0.5f * math::kDeg2Rad * 1.5f)};
+}
+
+int MapViewScene::PlaceVehicles(int tanks, int planes, std::uint64_t seed) {
+  if (tanks <= 0 && planes <= 0) return 0;
+  if (!vehicles_) vehicles_ = std::make_unique<VehicleModel>();
+  const MaterialPtr teams[2] = {DemoTeam(0), DemoTeam(1)};
+  Random random(seed);
+  const Ground g = GroundAhead();
+  int placed = 0;
+  std::vector<Vec3> taken;
+  for (int attempt = 0; attempt < tanks * 30 && placed < tanks; ++attempt) {
+    const float d = random.UniformFloat(18, 90);
+    const float side = random.UniformFloat(-1, 1) * d * g.tanHalfFov * 0.7f;
+    Vec3 p = g.eye + g.forward * d + g.right * side;
+    p.y = map_.TerrainHeight(p.x, p.z);
+    // The hull's corners must stand on open, dry ground too.
+    bool blocked = false;
+    for (const Vec3 c : {Vec3(1.6f, 1.2f, 3), Vec3(-1.6f, 1.2f, 3), Vec3(1.6f, 1.2f, -3), Vec3(-1.6f, 1.2f, -3)})
+      blocked = blocked || map_.InsideSolid(p + c) || map_.UnderWater(p + Vec3(c.x, 0.5f, c.z));
+    for (const Vec3& q : taken) blocked = blocked || glm::distance(p, q) < 8;
+    if (blocked) continue;
+    taken.push_back(p);
+    const int team = side < 0 ? 0 : 1;
+    VehicleParts parts = vehicles_->Build(*world_, nullptr, VehicleKind::Tank, teams[team]);
+    // Resting on the slope: pitch and roll from the ground under the track ends.
+    const float yaw = random.UniformFloat(0, 360);
+    const Vec3 f{std::sin(yaw * math::kDeg2Rad), 0, std::cos(yaw * math::kDeg2Rad)}, r{f.z, 0, -f.x};
+    auto ground = [&](const Vec3& q) { return map_.TerrainHeight(q.x, q.z); };
+    const float front = ground(p + f * 2.6f), back = ground(p - f * 2.6f);
+    const float right = ground(p + r * 1.4f), left = ground(p - r * 1.4f);
+    p.y = std::min(0.25f * (front + back + right + left), p.y + 0.3f);
+    parts.root->transform().SetPosition(p);
+    parts.root->transform().SetEulerAngles({math::kRad2Deg * std::atan2(back - front, 5.2f), yaw,
+                                            math::kRad2Deg * std::atan2(right - left, 2.8f)});
+    parts.turret->SetLocalEulerAngles({0, random.UniformFloat(-120, 120), 0});
+    parts.barrel->SetLocalEulerAngles({-random.UniformFloat(0, 12), 0, 0});
+    ++placed;
+  }
+  for (int i = 0; i < planes; ++i) {
+    const float d = random.UniformFloat(45, 110);
+    const float side = random.UniformFloat(-0.6f, 0.6f) * d * g.tanHalfFov;
+    Vec3 p = g.eye + g.forward * d + g.right * side;
+    p.y = std::max(map_.TerrainHeight(p.x, p.z), g.eye.y) + random.UniformFloat(18, 35);
+    VehicleParts parts = vehicles_->Build(*world_, nullptr, VehicleKind::Plane, teams[i % 2]);
+    const float bank = random.UniformFloat(15, 40) * (i % 2 ? 1.0f : -1.0f);
+    parts.root->transform().SetPosition(p);
+    parts.root->transform().SetEulerAngles({random.UniformFloat(-8, 4), random.UniformFloat(0, 360), bank});
+    parts.propeller->SetLocalEulerAngles({0, 0, random.UniformFloat(0, 120)});
+    ++placed;
+  }
+  return placed;
+}
+
+int MapViewScene::PlaceSoldiers(int count, std::uint64_t seed) {
+  if (count <= 0) return 0;
+  if (!soldiers_) soldiers_ = std::make_unique<SoldierModel>();
+  const MaterialPtr teams[2] = {DemoTeam(0), DemoTeam(1)};
+  Random random(seed);
+  const Ground g = GroundAhead();
+  const Transform& cam = camera_->transform();
+  const Vec3 fwd = g.forward, right = g.right;
+  const float halfFov = std::atan(g.tanHalfFov);
   int placed = 0;
   std::vector<Vec3> taken;
   for (int attempt = 0; attempt < count * 20 && placed < count; ++attempt) {

@@ -103,6 +103,7 @@ int ScreenshotTool::Run(const ScreenshotOptions& o) {
       }
       scene->SetView(o.at, o.look);
       scene->PlaceSoldiers(o.soldiers);
+      scene->PlaceVehicles(o.vehicles - o.vehicles / 4, o.vehicles / 4);
       if (auto* s = scene->world().Get<RenderSettings>()) s->shadows = o.shadows;
       scene->Prepare(*renderer);
       world = &scene->world();

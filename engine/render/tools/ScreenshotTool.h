@@ -17,6 +17,7 @@ struct ScreenshotOptions {
   int width = 1280;
   int height = 720;
   int soldiers = 0;             // soldier models placed in view, in team colours
+  int vehicles = 0;             // vehicle models in view: every fourth a plane, the rest tanks
   bool shadows = true;
   std::string contentDir = "content";
 };

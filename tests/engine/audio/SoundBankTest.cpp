@@ -49,7 +49,8 @@ TEST(SoundBank, EveryGameSoundIsPresentAndAudible) {
   const char* names[] = {"shot_pistol", "shot_rifle", "shot_smg", "shot_sniper", "shot_shotgun",
                          "shot_hmg", "shot_tank", "shot_suppressed", "reload", "bolt", "knife",
                          "footstep", "bounce", "explosion", "explosion_big", "engine", "engine_jet",
-                         "hitmarker", "beep", "click", "dry_fire", "menu_music"};
+                         "hitmarker", "beep", "click", "dry_fire", "menu_music", "engine_tank",
+                         "engine_plane", "shot_plane", "explosion_shell", "flashbang"};
   for (const char* n : names) {
     ClipPtr c = Bank().Get(n);
     ASSERT_TRUE(c) << n;
@@ -65,7 +66,8 @@ TEST(SoundBank, SoundsHaveTheirCharacter) {
   const SoundBank& b = Bank();
   const size_t ms = AudioClip::kSampleRate / 1000;
   // Impulsive sounds: loud at once, much quieter at the end.
-  for (const char* n : {"shot_pistol", "shot_rifle", "shot_sniper", "shot_shotgun", "explosion", "footstep"}) {
+  for (const char* n : {"shot_pistol", "shot_rifle", "shot_sniper", "shot_shotgun", "explosion", "footstep",
+                        "shot_plane", "explosion_shell", "flashbang"}) {
     const auto& s = b.Get(n)->samples;
     EXPECT_GT(Rms(s, 0, 30 * ms), 4 * Rms(s, s.size() * 3 / 4, s.size())) << n;
   }
@@ -73,6 +75,19 @@ TEST(SoundBank, SoundsHaveTheirCharacter) {
   const auto& engine = b.Get("engine")->samples;
   const float a = Rms(engine, 0, engine.size() / 2), c = Rms(engine, engine.size() / 2, engine.size());
   EXPECT_NEAR(a / c, 1.f, 0.15f);
+  // Vehicle engines loop under a pitch that follows the speed: level right up
+  // to both ends (no fade to click at the seam), and the plane's drone higher than the tank's.
+  for (const char* n : {"engine", "engine_tank", "engine_plane"}) {
+    const auto& s = b.Get(n)->samples;
+    const float whole = Rms(s, 0, s.size());
+    EXPECT_GT(Rms(s, 0, 40 * ms), 0.6f * whole) << n;
+    EXPECT_GT(Rms(s, s.size() - 40 * ms, s.size()), 0.6f * whole) << n;
+    EXPECT_LT(std::abs(s.back() - s.front()), 1.5f * whole) << n;
+  }
+  EXPECT_GT(Brightness(b.Get("engine_plane")->samples), Brightness(b.Get("engine_tank")->samples));
+  // A flashbang cracks brighter than a shell's boom, which rumbles longer.
+  EXPECT_GT(Brightness(b.Get("flashbang")->samples), 2 * Brightness(b.Get("explosion_shell")->samples));
+  EXPECT_GT(b.Get("explosion_shell")->length(), b.Get("flashbang")->length());
   // The beep is a tone near 880 Hz.
   EXPECT_NEAR(Brightness(b.Get("beep")->samples), 880.f, 150.f);
   // Booms are dark, clicks bright; a suppressed shot is quieter than an open one.
