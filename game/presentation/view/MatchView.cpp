@@ -17,6 +17,9 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/presentation/view/HeadCamera.h"
 #include "game/presentation/view/SoldierLook.h"
+#include "game/presentation/view/VehicleLook.h"
+#include "game/vehicles/TankBullet.h"
+#include "game/vehicles/TankController.h"
 #include "game/world/GameController.h"
 
 namespace game {
@@ -55,6 +58,7 @@ MatchView* MatchView::Install(engine::World& world, const std::string& contentDi
   view->maps_ = std::move(maps);
   view->registry_ = registry;
   view->model_ = std::make_unique<engine::render::SoldierModel>();
+  view->vehicleModel_ = std::make_unique<engine::render::VehicleModel>();
   world.Set<MatchView>(view);
 
   // The lobby view until the local player has eyes of its own.
@@ -114,6 +118,12 @@ const engine::render::MaterialPtr& MatchView::TeamMaterial(int team, bool jugger
   return m;
 }
 
+const engine::render::MaterialPtr& MatchView::VehicleMaterial(int team) {
+  if (team >= 0) return TeamMaterial(team, false);
+  if (!unmarked_) unmarked_ = engine::render::SoldierModel::TeamMaterial({0.32f, 0.34f, 0.3f});
+  return unmarked_;
+}
+
 engine::render::Camera* MatchView::viewCamera() const {
   if (HeadCamera* head = head_.get(); head && head->gameObject().activeInHierarchy()) return head->worldCamera();
   return lobbyCamera_;
@@ -128,6 +138,25 @@ void MatchView::FindNewSoldiers() {
     SoldierLook& look = a->gameObject().AddComponent<SoldierLook>();
     look.view = this;
     look.animator = a;
+  }
+}
+
+void MatchView::FindNewVehicles() {
+  engine::World::CreationScope scope(world());
+  for (TankController* v : world().FindComponents<TankController>()) {
+    if (v->gameObject().GetComponent<VehicleLook>()) continue;
+    VehicleLook& look = v->gameObject().AddComponent<VehicleLook>();
+    look.view = this;
+    look.vehicle = v;
+  }
+  for (TankBullet* shell : world().FindComponents<TankBullet>())
+    if (!shell->transform().Find("Tracer")) vehicleModel_->AddTracer(world(), shell->gameObject(), shell->isPlane);
+  for (engine::GameObject* o : world().RootObjects()) {
+    if (o->name() != "TankWreck" || o->transform().Find("WreckModel")) continue;
+    engine::render::VehicleParts wreck =
+        vehicleModel_->Build(world(), o, engine::render::VehicleKind::TankWreck, VehicleMaterial(-1));
+    wreck.root->SetName("WreckModel");
+    engine::render::VehicleModel::AddWreckSmoke(world(), *o);
   }
 }
 
@@ -164,6 +193,7 @@ void MatchView::DressMarks() {
 void MatchView::OnLateUpdate() {
   if (--scanCountdown_ <= 0) {
     FindNewSoldiers();
+    FindNewVehicles();
     DressMarks();
     scanCountdown_ = kScanEvery;
   }

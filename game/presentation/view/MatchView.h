@@ -17,6 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/render/Material.h"
 #include "engine/render/SoldierModel.h"
+#include "engine/render/VehicleModel.h"
 
 namespace engine::render {
 class Camera;
@@ -36,8 +37,11 @@ class MatchView : public engine::Component {
   static MatchView* instance(engine::World& world);
 
   const engine::render::SoldierModel& soldierModel() const { return *model_; }
+  const engine::render::VehicleModel& vehicleModel() const { return *vehicleModel_; }
   // The team's look: its colour, darker and heavier on a juggernaut.
   const engine::render::MaterialPtr& TeamMaterial(int team, bool juggernaut);
+  // A vehicle's markings: its driver's team colour, a neutral grey with nobody in it (-1).
+  const engine::render::MaterialPtr& VehicleMaterial(int team);
   // The camera to draw the frame from; never null once installed.
   engine::render::Camera* viewCamera() const;
   // The local player's head camera, while there is one.
@@ -58,13 +62,17 @@ class MatchView : public engine::Component {
  private:
   void ShowMap(const std::string& mapId);
   void FindNewSoldiers();
+  // Vehicles get their models, shells in flight their tracers, wrecks their looks.
+  void FindNewVehicles();
   // Gives the bullet holes and impacts the presentation leaves their looks.
   void DressMarks();
 
   std::vector<engine::content::MapDefinition> maps_;
   std::set<std::string> built_;
   std::unique_ptr<engine::render::SoldierModel> model_;
+  std::unique_ptr<engine::render::VehicleModel> vehicleModel_;
   std::map<std::pair<int, bool>, engine::render::MaterialPtr> teams_;
+  engine::render::MaterialPtr unmarked_;
   GameController* registry_ = nullptr;
   engine::render::Camera* lobbyCamera_ = nullptr;
   engine::Handle<HeadCamera> head_;
