@@ -205,6 +205,45 @@ void Village16KillsPerMin(benchmark::State& state) {
   bench::PrintFigure("bots.stuck_fraction", r.stuckFraction, "share");
 }
 
+// Hard against easy: a 3-minute TDM on the village map, 8 bots a team,
+// the blue team with the hardest difficulty's accuracy and the red team with
+// the easiest's (bots' shots at bots differ only in spread). The figure is
+// blue kills over red kills; above 1, hard bots beat easy ones.
+double RunHardVersusEasy(std::string* error, int* hardKills, int* easyKills) {
+  constexpr int kFrames = 180 * 60;
+  Match match;
+  if (!match.Start("village", 8, 1, 0, error)) return 0;
+  const auto hard = game::MultiplayerBot::DifficultyFor(3, false);
+  const auto easy = game::MultiplayerBot::DifficultyFor(0, false);
+  std::unordered_map<const game::MultiplayerBot*, int> before;
+  for (auto* b : match.Bots()) {
+    const auto& d = b->team == 0 ? hard : easy;
+    b->extraBulletSpread = d.extraBulletSpread;
+    b->playerDamageMultiplier = d.playerDamageMultiplier;
+    before[b] = b->kills;
+  }
+  for (int f = 0; f < kFrames; ++f) match.server.world->Step(kFrame);
+  *hardKills = *easyKills = 0;
+  for (auto* b : match.Bots()) (b->team == 0 ? *hardKills : *easyKills) += b->kills - before[b];
+  return static_cast<double>(*hardKills) / std::max(1, *easyKills);
+}
+
+void VillageHardVersusEasy(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  std::string error;
+  int hardKills = 0, easyKills = 0;
+  double ratio = 0;
+  for (auto _ : state) ratio = RunHardVersusEasy(&error, &hardKills, &easyKills);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.counters["figure"] = ratio;
+  state.counters["hard_kills"] = hardKills;
+  state.counters["easy_kills"] = easyKills;
+  state.SetLabel("ratio");
+}
+
 // Resident memory (kB) of a running process, 0 when it cannot be read.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -289,6 +328,10 @@ BENCHMARK(Desert100Clients12)
     ->Iterations(1800)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Village16KillsPerMin)->Name("bots.village16_kills_per_min")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(VillageHardVersusEasy)
+    ->Name("bots.village_hard_vs_easy_kill_ratio")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(Desert100Rss)->Name("bots.desert100_rss_mb")->Iterations(1)->Unit(benchmark::kSecond);
 
 TARNOVA_BENCH_MAIN()

@@ -53,17 +53,18 @@ void HeadlessFighter::OnUpdate() {
     reloadTimer_ = 0;
     return;
   }
-  if (const MultiplayerPlayer* enemy = Enemy(*me))
+  if (const MultiplayerSoldier* enemy = Enemy(*me))
     Fight(*me, *enemy, dt);
   else
     Walk(*me, dt);
 }
 
-MultiplayerPlayer* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
-  MultiplayerPlayer* best = nullptr;
+MultiplayerSoldier* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
+  // Players and bots alike: bots are soldiers, not players.
+  MultiplayerSoldier* best = nullptr;
   float nearest = sightRange;
   const engine::Vec3 here = me.transform().position();
-  for (MultiplayerPlayer* p : world().FindComponents<MultiplayerPlayer>()) {
+  for (MultiplayerSoldier* p : world().FindComponents<MultiplayerSoldier>()) {
     if (p == &me || p->team == me.team || !p->CanFight() || p->inTank) continue;
     const float d = engine::math::Distance(p->transform().position(), here);
     if (d < nearest && InSight(me, *p)) {
@@ -74,7 +75,7 @@ MultiplayerPlayer* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
   return best;
 }
 
-bool HeadlessFighter::InSight(const MultiplayerPlayer& me, const MultiplayerPlayer& enemy) const {
+bool HeadlessFighter::InSight(const MultiplayerPlayer& me, const MultiplayerSoldier& enemy) const {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   if (!physics) return true;
   // What a bullet would meet first, soldiers aside.
@@ -147,7 +148,7 @@ void HeadlessFighter::Walk(MultiplayerPlayer& me, float dt) {
   }
 }
 
-void HeadlessFighter::Fight(MultiplayerPlayer& me, const MultiplayerPlayer& enemy, float dt) {
+void HeadlessFighter::Fight(MultiplayerPlayer& me, const MultiplayerSoldier& enemy, float dt) {
   engine::Transform& t = me.transform();
   const engine::Vec3 target = enemy.transform().position() + engine::Vec3(0, kChestHeight, 0);
   t.SetEulerAngles({0, YawToward(t.position(), target), 0});

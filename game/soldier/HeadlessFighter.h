@@ -1,9 +1,9 @@
 #pragma once
 // Plays this machine's own player without a person: chooses a class, walks
 // between spawn points along navigation paths (straight on a world without
-// a navigation mesh), turns toward the nearest living enemy in range and in
-// sight (when the world has physics) and
-// fires at it by its gun's fire rule (full-automatic, semi-automatic,
+// a navigation mesh), turns toward the nearest living enemy (player or
+// bot) in range and in sight (when the world has physics) and fires at it
+// by its gun's fire rule (full-automatic, semi-automatic,
 // three-round bursts, bolt action), reloads when the magazine is empty. Its
 // death is reported by the player's own per-frame duty. The load and soak
 // tool of headless clients puts one in each client world.
@@ -17,6 +17,7 @@ namespace game {
 
 class Gun;
 class MultiplayerPlayer;
+class MultiplayerSoldier;
 class MyPlayerPrefs;
 
 class HeadlessFighter : public engine::Component {
@@ -38,12 +39,12 @@ class HeadlessFighter : public engine::Component {
   int shotsFired() const { return shotsFired_; }
 
  private:
-  MultiplayerPlayer* Enemy(const MultiplayerPlayer& me) const;
-  bool InSight(const MultiplayerPlayer& me, const MultiplayerPlayer& enemy) const;
+  MultiplayerSoldier* Enemy(const MultiplayerPlayer& me) const;
+  bool InSight(const MultiplayerPlayer& me, const MultiplayerSoldier& enemy) const;
   void Walk(MultiplayerPlayer& me, float dt);
   // Picks the next spawn point to walk to and, with a mesh, the path there.
   void NewGoal(MultiplayerPlayer& me);
-  void Fight(MultiplayerPlayer& me, const MultiplayerPlayer& enemy, float dt);
+  void Fight(MultiplayerPlayer& me, const MultiplayerSoldier& enemy, float dt);
   void Fire(MultiplayerPlayer& me, Gun& gun);
 
   bool classChosen_ = false;

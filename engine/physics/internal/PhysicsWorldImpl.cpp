@@ -56,7 +56,7 @@ RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
 }
 
 bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
-  return b && !c.isTrigger && IsConvexKind(c.Shape().kind) && c.gameObject().layer() == b->gameObject().layer();
+  return b && !c.isTrigger && !c.queriesOnly && IsConvexKind(c.Shape().kind) && c.gameObject().layer() == b->gameObject().layer();
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
@@ -96,6 +96,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   auto p = std::make_unique<Proxy>();
   p->kind = c.isStatic ? ProxyKind::Static : ProxyKind::Follow;
   p->trigger = c.isTrigger;
+  p->queriesOnly = c.queriesOnly;
   p->layer = c.gameObject().layer();
   p->body = NearestBody(c);
   p->lastPosition = c.transform().position();
@@ -236,9 +237,10 @@ void PhysicsWorld::Impl::CheckChanges() {
     if (p->kind == ProxyKind::Body) {
       if (p->body->gameObject().layer() != p->layer) dirtyBodies.push_back(p->body);
       for (Collider* c : p->colliders)
-        if (c && (c->gameObject().layer() != p->layer || c->isTrigger)) dirtyColliders.push_back(c);
+        if (c && (c->gameObject().layer() != p->layer || c->isTrigger || c->queriesOnly)) dirtyColliders.push_back(c);
     } else if (Collider* c = p->ColliderAt(0)) {
-      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger) dirtyColliders.push_back(c);
+      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger || c->queriesOnly != p->queriesOnly)
+        dirtyColliders.push_back(c);
     }
   }
 }
