@@ -71,6 +71,7 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
   m.CheckChanges();
   m.Resolve();
   m.Push(true);
+  m.syncedFrame = m.world.time().frameCount;
   m.dyn.stepSimulation(dt, 0, dt);
   m.Pull();
   m.Gather();
@@ -164,6 +165,14 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
 void PhysicsWorld::SyncTransforms() {
   impl_->Resolve();
   impl_->Push(false);
+  impl_->syncedFrame = impl_->world.time().frameCount;
+}
+
+void PhysicsWorld::SyncTransformsOncePerFrame() {
+  if (impl_->syncedFrame == impl_->world.time().frameCount && impl_->dirtyColliders.empty() &&
+      impl_->dirtyBodies.empty())
+    return;
+  SyncTransforms();
 }
 
 const Vec3& PhysicsWorld::gravity() const { return impl_->settings.gravity; }

@@ -50,9 +50,9 @@ engine::GameObject& BotFactory::CreateBot(engine::World& w) {
   auto& sight = pivot.AddComponent<engine::LineOfSightSensor>();
   sight.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
   sight.blocksLineOfSight = HitRay::BulletMask();
-  // With only enemies as candidates (below), two lines a frame re-test each
+  // With only enemies as candidates (below), one line a frame re-tests each
   // of a handful of enemies several times a second; new ones come first.
-  sight.raysPerFrame = 2;
+  sight.raysPerFrame = 1;
   sight.SetEnabled(false);
 
   auto& bot = root->AddComponent<MultiplayerBot>();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/MathTypes.h"
 
 namespace game {
@@ -28,6 +29,7 @@ class HeadlessFighter : public engine::Component {
   // A person needs this long between two pulls of a semi-automatic trigger.
   float triggerPullTime = 0.2f;
   float burstPause = 0.35f;
+  float scanInterval = 0.1f;  // seconds between two looks for the nearest enemy in sight
 
   // Writes the class-0 loadout a new player's menu writes (the primary
   // chosen by `index`, so a group of players carries different guns) and puts
@@ -47,6 +49,8 @@ class HeadlessFighter : public engine::Component {
   void Fight(MultiplayerPlayer& me, const MultiplayerSoldier& enemy, float dt);
   void Fire(MultiplayerPlayer& me, Gun& gun);
 
+  engine::Handle<MultiplayerSoldier> enemy_;
+  float scanTimer_ = 0;
   bool classChosen_ = false;
   bool hasGoal_ = false;
   engine::Vec3 goal_{0};

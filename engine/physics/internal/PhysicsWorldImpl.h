@@ -24,6 +24,7 @@ struct PhysicsWorld::Impl {
 
   World& world;
   PhysicsSettings settings;
+  std::uint64_t syncedFrame = ~std::uint64_t{0};  // the frame of the last push of transforms
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
