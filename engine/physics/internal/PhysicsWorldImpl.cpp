@@ -56,7 +56,8 @@ RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
 }
 
 bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
-  return b && !c.isTrigger && !c.queriesOnly && IsConvexKind(c.Shape().kind) && c.gameObject().layer() == b->gameObject().layer();
+  return b && !c.isTrigger && !c.queriesOnly && IsConvexKind(c.Shape().kind) &&
+         c.gameObject().layer() == b->gameObject().layer();
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
