@@ -42,10 +42,45 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s)
   dyn.setGravity(ToBt(settings.gravity));
   dyn.getPairCache()->setOverlapFilterCallback(&filter);
   dyn.setForceUpdateAllAabbs(false);  // static map geometry keeps its bounds
+  queryBroadphase.m_deferedcollide = true;  // its pairs are never asked for
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (auto& p : proxies) dyn.removeCollisionObject(p->object.get());
+  for (auto& p : proxies) RemoveObject(*p);
+}
+
+void PhysicsWorld::Impl::AddObject(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    return;
+  }
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  o->setBroadphaseHandle(queryBroadphase.createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o,
+                                                     btBroadphaseProxy::DefaultFilter,
+                                                     btBroadphaseProxy::AllFilter, &dispatcher));
+}
+
+void PhysicsWorld::Impl::RemoveObject(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.removeCollisionObject(o);
+    return;
+  }
+  if (btBroadphaseProxy* h = o->getBroadphaseHandle()) queryBroadphase.destroyProxy(h, &dispatcher);
+  o->setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.updateSingleAabb(o);
+    return;
+  }
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  if (btBroadphaseProxy* h = o->getBroadphaseHandle()) queryBroadphase.setAabb(h, mn, mx, &dispatcher);
 }
 
 RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
@@ -61,7 +96,7 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
-  dyn.removeCollisionObject(p->object.get());
+  RemoveObject(*p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -119,7 +154,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   p->object = std::move(obj);
   p->shapes.push_back(std::move(s));
   p->colliders.push_back(&c);
-  dyn.addCollisionObject(p->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
   proxies.push_back(std::move(p));
@@ -204,7 +239,10 @@ void PhysicsWorld::Impl::Resolve() {
   ResolveDirty();
   // After a map load, rebuild the broad-phase trees top-down: the
   // incrementally grown ones make every ray visit far more nodes.
-  if (proxies.size() >= before + 64) broadphase.optimize();
+  if (proxies.size() >= before + 64) {
+    broadphase.optimize();
+    queryBroadphase.optimize();
+  }
 }
 
 void PhysicsWorld::Impl::ResolveDirty() {
@@ -266,7 +304,7 @@ void PhysicsWorld::Impl::Push(bool stepping) {
       c->transform().GetPositionAndRotation(&pos, &rot);
       if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) continue;
       p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
-      dyn.updateSingleAabb(p.object.get());
+      UpdateBounds(p);
       p.lastPosition = pos;
       p.lastRotation = rot;
       continue;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/ContactListener.h"
@@ -93,6 +94,14 @@ TEST_F(ContactTest, QueriesOnlyCollidersAreFoundByRaysButNeverTouched) {
   RaycastHit hit;
   ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20, &hit, Layers::kAll, QueryTriggers::Collide));
   EXPECT_EQ(hit.object, &wall);
+  auto names = [](const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->gameObject().name());
+    return out;
+  };
+  EXPECT_EQ(names(physics.OverlapSphere({0, 3.5f, 0}, 0.5f)), (std::vector<std::string>{"wall"}));
+  EXPECT_EQ(names(physics.CollidersNear({0, 2, 0}, 1, Layers::kAll, QueryTriggers::Collide)),
+            (std::vector<std::string>{"wall", "zone"}));
   // Under a body it stands alone, not as a part of the body's shape.
   auto& part = world.CreateObject("part");
   part.transform().SetParent(&ball.transform());
