@@ -4,9 +4,10 @@ DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+SOAK_MINUTES ?= 30
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps build test run bench fuzz install clean
+.PHONY: deps build test run bench soak fuzz install clean
 
 # Where `make install` puts the programs (bin/), the content (share/tarnova/)
 # and a sample settings file (share/doc/tarnova/).
@@ -33,6 +34,10 @@ run: build
 
 bench: build
 	scripts/run-benchmarks $(RELEASE_DIR)
+
+# The long run of the dedicated server with 100 bots and 12 headless players.
+soak: build
+	scripts/soak $(RELEASE_DIR) $(SOAK_MINUTES)
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

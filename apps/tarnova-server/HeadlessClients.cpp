@@ -74,7 +74,6 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     game::HeadlessFighter::Add(*c.world, *c.prefs, i);
     c.manager->networkAddress = o.host;
     c.manager->networkPort = static_cast<std::uint16_t>(o.port);
-    if (!c.manager->StartClient()) return 1;
     clients.push_back(std::move(c));
   }
 
@@ -84,12 +83,25 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   std::vector<bool> gone(clients.size(), false);
   std::vector<std::uint64_t> lastReceived(clients.size(), 0);
   double sinceReport = 0;
+  // The players knock one after another, a quarter second apart, as people
+  // do: a dozen connection requests at once from one address would be more
+  // than a server answers from one address at a time.
+  constexpr double kJoinSpacing = 0.25;
+  std::size_t started = 0;
+  double elapsed = 0;
   RunFrames(o.seconds, 60, [&](float dt) {
+    for (; started < clients.size() && elapsed >= kJoinSpacing * static_cast<double>(started); ++started)
+      if (!clients[started].manager->StartClient()) {
+        gone[started] = true;
+        engine::Log::Error(clients[started].world->name() + ": cannot start");
+        status = 1;
+      }
+    elapsed += dt;
     // Each player lives on its own: one that is refused ("the server is
     // full"), dropped or cut off leaves the others playing. The run ends
     // when every player is gone.
-    std::size_t playing = 0;
-    for (size_t i = 0; i < clients.size(); ++i) {
+    std::size_t playing = clients.size() - started;
+    for (size_t i = 0; i < started; ++i) {
       if (gone[i]) continue;
       game::MatchWorld& c = clients[i];
       c.world->Step(dt);
@@ -115,7 +127,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     if (playing == 0) return false;
     sinceReport += dt;
     if (sinceReport >= 1.0) {
-      for (size_t i = 0; i < clients.size(); ++i) {
+      for (size_t i = 0; i < started; ++i) {
         if (gone[i]) continue;
         game::MultiplayerPlayer* mine = game::MultiplayerPlayer::playerInstance(*clients[i].world);
         const std::uint64_t received = clients[i].manager->clientTransportStats().bytesReceived;
@@ -131,7 +143,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     return true;
   });
   for (size_t i = 0; i < clients.size(); ++i) {
-    if (wasConnected[i] || gone[i] || StopRequested()) continue;
+    if (i >= started || wasConnected[i] || gone[i] || StopRequested()) continue;
     engine::Log::Error(clients[i].world->name() + ": never connected to " + o.host + ":" + std::to_string(o.port));
     status = 1;
   }

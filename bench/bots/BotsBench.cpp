@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,7 +53,8 @@ struct Match {
 
   // The host on map with the given bots a team, and `clients` headless
   // fighters joined over the in-memory network.
-  bool Start(const std::string& map, int botsPerTeam, int difficulty, int clientCount, std::string* error) {
+  bool Start(const std::string& map, int botsPerTeam, int difficulty, int clientCount, std::string* error,
+             std::uint64_t seed = 1) {
     dataDir = (fs::temp_directory_path() / ("tarnova-bench-bots-" + std::to_string(getpid()))).string();
     auto options = [&](const std::string& name, bool isServer) {
       return bench::MatchOptions(name, isServer, dataDir, {map}, map, net,
@@ -62,7 +64,9 @@ struct Match {
                                    m.botDifficulty = difficulty;
                                  });
     };
-    server = game::MatchWorld::Make(options("server", true), error);
+    game::MatchWorldOptions serverOptions = options("server", true);
+    serverOptions.seed = seed;
+    server = game::MatchWorld::Make(serverOptions, error);
     if (!server.world) return false;
     if (!server.manager->StartServer()) {
       *error = "the server did not start";
@@ -205,6 +209,52 @@ void Village16KillsPerMin(benchmark::State& state) {
   bench::PrintFigure("bots.stuck_fraction", r.stuckFraction, "share");
 }
 
+// Hard against easy: 3-minute TDMs on the village map, 8 bots a team, one
+// team with the hardest difficulty's accuracy and the other with the
+// easiest's (bots' shots at bots differ only in spread). The map favours
+// one side, so every seed is played twice, the hard bots on either team.
+// The figure is the hard bots' kills over the easy bots'; above 1, hard
+// bots beat easy ones.
+struct HardVersusEasy {
+  int hardKills = 0;
+  int easyKills = 0;
+};
+
+bool PlayHardVersusEasy(std::uint64_t seed, int hardTeam, HardVersusEasy* r, std::string* error) {
+  constexpr int kFrames = 180 * 60;
+  Match match;
+  if (!match.Start("village", 8, 1, 0, error, seed)) return false;
+  const auto hard = game::MultiplayerBot::DifficultyFor(3, false);
+  const auto easy = game::MultiplayerBot::DifficultyFor(0, false);
+  std::unordered_map<const game::MultiplayerBot*, int> before;
+  for (auto* b : match.Bots()) {
+    const auto& d = b->team == hardTeam ? hard : easy;
+    b->extraBulletSpread = d.extraBulletSpread;
+    b->playerDamageMultiplier = d.playerDamageMultiplier;
+    before[b] = b->kills;
+  }
+  for (int f = 0; f < kFrames; ++f) match.server.world->Step(kFrame);
+  for (auto* b : match.Bots()) (b->team == hardTeam ? r->hardKills : r->easyKills) += b->kills - before[b];
+  return true;
+}
+
+void VillageHardVersusEasy(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  std::string error;
+  HardVersusEasy r;
+  for (auto _ : state)
+    for (std::uint64_t seed = 1; seed <= 3 && error.empty(); ++seed)
+      for (int hardTeam = 0; hardTeam < 2 && error.empty(); ++hardTeam) PlayHardVersusEasy(seed, hardTeam, &r, &error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.counters["figure"] = static_cast<double>(r.hardKills) / std::max(1, r.easyKills);
+  state.counters["hard_kills"] = r.hardKills;
+  state.counters["easy_kills"] = r.easyKills;
+  state.SetLabel("ratio");
+}
+
 // Resident memory (kB) of a running process, 0 when it cannot be read.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -289,6 +339,10 @@ BENCHMARK(Desert100Clients12)
     ->Iterations(1800)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Village16KillsPerMin)->Name("bots.village16_kills_per_min")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(VillageHardVersusEasy)
+    ->Name("bots.village_hard_vs_easy_kill_ratio")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(Desert100Rss)->Name("bots.desert100_rss_mb")->Iterations(1)->Unit(benchmark::kSecond);
 
 TARNOVA_BENCH_MAIN()

@@ -83,7 +83,33 @@ Vec3 NavCrowd::Surface(const float* p) const {
   return v;
 }
 
-void NavCrowd::OnFrameBegin(World& world) { Update(world.time().deltaTime); }
+void NavCrowd::OnFrameBegin(World& world) {
+  const float dt = world.time().deltaTime;
+  if (!(settings_.updateInterval > 0)) {
+    Update(dt);
+    return;
+  }
+  sinceUpdate_ += dt;
+  if (sinceUpdate_ + 1e-5f >= settings_.updateInterval) {
+    // The agents glided on since the last step; the crowd now walks the
+    // whole time and puts them where it says.
+    Update(sinceUpdate_);
+    sinceUpdate_ = 0;
+  } else {
+    Glide(dt);
+  }
+}
+
+void NavCrowd::Glide(float dt) {
+  if (!crowd_ || !(dt > 0)) return;
+  for (NavAgent* a : agents_) {
+    if (a->index_ < 0 || !a->updatePosition) continue;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
+    if (!ag || !ag->active || (ag->vel[0] == 0 && ag->vel[2] == 0)) continue;
+    Transform& t = a->transform();
+    t.SetPosition(t.position() + Vec3(ag->vel[0], 0, ag->vel[2]) * dt);
+  }
+}
 
 void NavCrowd::Update(float dt) {
   if (!crowd_ || !(dt > 0)) return;

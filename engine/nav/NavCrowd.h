@@ -1,7 +1,9 @@
 #pragma once
 // Moves the NavAgents of one world over its navigation mesh (DetourCrowd),
-// once per frame at the start of the frame, so the frame's updates see
-// where the agents are now. Agents find it with world.Get<NavCrowd>().
+// at the start of the frame, so the frame's updates see where the agents
+// are now. Agents find it with world.Get<NavCrowd>(). The crowd steers every
+// frame, or every `updateInterval` seconds: between its steps the agents
+// glide on at the velocity it last gave them, so they still move every frame.
 //
 //   auto mesh = cache.LoadOrBuild(input, settings);
 //   world.Emplace<NavCrowd>(world, mesh);
@@ -23,6 +25,7 @@ class World;
 struct NavCrowdSettings {
   int maxAgents = 256;
   float maxAgentRadius = 4;  // the widest agent (vehicles)
+  float updateInterval = 0;  // seconds between steering steps; 0: every frame
 };
 
 class NavCrowd : public WorldSystem {
@@ -43,7 +46,9 @@ class NavCrowd : public WorldSystem {
   void SetGroundHeight(GroundHeight ground) { ground_ = std::move(ground); }
 
   void OnFrameBegin(World& world) override;
+  // Steers and moves every agent by dt now.
   void Update(float dt);
+  void SetUpdateInterval(float seconds) { settings_.updateInterval = seconds; }
 
   // Used by NavAgent.
   void Add(NavAgent& agent);
@@ -61,6 +66,8 @@ class NavCrowd : public WorldSystem {
   void Rebuild();
   void Halt(NavAgent& agent);
   Vec3 Surface(const float* meshPoint) const;
+  // Moves the agents' transforms on at their current velocity.
+  void Glide(float dt);
 
   World& world_;
   std::shared_ptr<NavMesh> mesh_;
@@ -68,6 +75,7 @@ class NavCrowd : public WorldSystem {
   dtCrowd* crowd_ = nullptr;
   std::vector<NavAgent*> agents_;
   GroundHeight ground_;
+  float sinceUpdate_ = 0;
 };
 
 }  // namespace engine

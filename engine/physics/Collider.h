@@ -4,7 +4,10 @@
 // and capsule colliders on the body's layer become parts of the body's
 // compound shape). Colliders without a body are static, or, unless
 // `isStatic` is set, follow their transform every physics step. Triggers
-// never push anything; they report overlaps.
+// never push anything; they report overlaps. A collider marked
+// `queriesOnly` is found by rays and overlap queries but never paired with
+// other colliders: it stands alone, pushes nothing and reports no contacts
+// or overlaps (hit zones that only shots and sight lines look for).
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -27,6 +30,7 @@ class Collider : public Component {
   // Never moves once placed: skipped by the per-step transform sync (map
   // geometry, trees). Call Refresh() after moving one anyway.
   bool isStatic = false;
+  bool queriesOnly = false;
   Vec3 center{0};  // offset of the shape in the object's space
 
   std::uint64_t id() const { return id_; }

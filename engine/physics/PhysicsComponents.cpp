@@ -22,6 +22,7 @@ constexpr float kMaxExtent = 10000;
 void ReadCollider(Collider& c, FieldReader& r) {
   c.isTrigger = r.Bool("isTrigger", c.isTrigger);
   c.isStatic = r.Bool("isStatic", c.isStatic);
+  c.queriesOnly = r.Bool("queriesOnly", c.queriesOnly);
   c.center = r.Vector3("center", c.center, -kMaxOffset, kMaxOffset);
 }
 

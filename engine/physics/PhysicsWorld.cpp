@@ -71,6 +71,7 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
   m.CheckChanges();
   m.Resolve();
   m.Push(true);
+  m.syncedFrame = m.world.time().frameCount;
   m.dyn.stepSimulation(dt, 0, dt);
   m.Pull();
   m.Gather();
@@ -88,6 +89,7 @@ bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   ClosestRayCallback cb({q.mask, q.triggers, q.ignoreHierarchy}, from, to);
   RayWalker walker(from, to, cb);
   m.broadphase.rayTest(from, to, walker);
+  m.queryBroadphase.rayTest(from, to, walker);
   if (!cb.collider) return false;
   if (hit) {
     hit->point = ToVec(cb.hitPoint);
@@ -122,6 +124,21 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   query.setWorldTransform(ToBt(center, math::Identity()));
   OverlapCallback cb({mask, triggers, nullptr}, &query);
   m.dyn.contactTest(&query, cb);
+  // The colliders for queries only are not in the dynamics world: each one
+  // whose bounds meet the sphere's is tested as a pair.
+  struct Near : btBroadphaseAabbCallback {
+    std::vector<btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(const_cast<btBroadphaseProxy*>(proxy));
+      return true;
+    }
+  } near;
+  btVector3 mn, mx;
+  sphere.getAabb(query.getWorldTransform(), mn, mx);
+  m.queryBroadphase.aabbTest(mn, mx, near);
+  for (btBroadphaseProxy* proxy : near.found)
+    if (cb.needsCollision(proxy))
+      m.dyn.contactPairTest(&query, static_cast<btCollisionObject*>(proxy->m_clientObject), cb);
   std::sort(cb.found.begin(), cb.found.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
   return cb.found;
 }
@@ -140,6 +157,7 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
     }
   } collect;
   m.broadphase.aabbTest(mn, mx, collect);
+  m.queryBroadphase.aabbTest(mn, mx, collect);
   QueryFilter filter{mask, triggers, nullptr};
   std::vector<Collider*> out;
   for (Proxy* p : collect.found) {
@@ -164,6 +182,14 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
 void PhysicsWorld::SyncTransforms() {
   impl_->Resolve();
   impl_->Push(false);
+  impl_->syncedFrame = impl_->world.time().frameCount;
+}
+
+void PhysicsWorld::SyncTransformsOncePerFrame() {
+  if (impl_->syncedFrame == impl_->world.time().frameCount && impl_->dirtyColliders.empty() &&
+      impl_->dirtyBodies.empty())
+    return;
+  SyncTransforms();
 }
 
 const Vec3& PhysicsWorld::gravity() const { return impl_->settings.gravity; }

@@ -52,6 +52,11 @@ class PhysicsWorld : public WorldSystem {
   // Brings the physics world up to date with the transforms as they are now
   // (after teleporting or rewinding objects, before casting rays).
   void SyncTransforms();
+  // The same, unless the physics world was already brought up to date in
+  // this frame (by a physics step or a sync): for queries that may see the
+  // transforms as they were earlier in the frame, such as the many shots of
+  // bots, which are not rewound.
+  void SyncTransformsOncePerFrame();
 
   const Vec3& gravity() const;
   void SetGravity(const Vec3& g);

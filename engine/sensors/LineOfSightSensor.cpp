@@ -73,6 +73,7 @@ void LineOfSightSensor::RefreshCandidates() {
   next.reserve(near.size());
   for (Collider* c : near) {
     if (sensors_internal::InHierarchy(c->transform(), root) || !InView(*c, from, forward)) continue;
+    if (accepts && !accepts(c->gameObject())) continue;
     Candidate cand{c};
     // Keep what is known about candidates that stay.
     for (const Candidate& old : candidates_)

@@ -8,7 +8,10 @@
 // `candidateInterval` seconds from the physics broad phase (no ray); then at
 // most `raysPerFrame` candidates get a fresh line test each frame, new
 // candidates first, the others in turn. With N candidates every line is
-// re-tested at least every ceil(N / raysPerFrame) frames.
+// re-tested at least every ceil(N / raysPerFrame) frames. A filter
+// (`accepts`) keeps objects the owner has no use for out of the candidates,
+// so no line is cast to them.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +33,9 @@ class LineOfSightSensor : public Component {
   float candidateInterval = 0.1f;  // seconds
   int raysPerFrame = 4;
   bool ignoreOwnHierarchy = true;
+  // When set, only objects it accepts become candidates (checked as the
+  // candidates are gathered).
+  std::function<bool(const GameObject&)> accepts;
 
   void SetMaxDistance(float d) { maxDistance = d; }
   std::vector<GameObject*> Detected() const;

@@ -43,15 +43,22 @@ engine::GameObject& BotFactory::CreateBot(engine::World& w) {
   nav.SetEnabled(false);
   auto& range = root->AddComponent<engine::RangeSensor>();
   range.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
+  // Who is around changes slowly and no decision waits on it: a sphere test
+  // a second instead of ten.
+  range.refreshInterval = 1;
   range.SetEnabled(false);
   auto& sight = pivot.AddComponent<engine::LineOfSightSensor>();
   sight.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
   sight.blocksLineOfSight = HitRay::BulletMask();
+  // With only enemies as candidates (below), one line a frame re-tests each
+  // of a handful of enemies several times a second; new ones come first.
+  sight.raysPerFrame = 1;
   sight.SetEnabled(false);
 
   auto& bot = root->AddComponent<MultiplayerBot>();
   bot.raycastRotater = &pivot;
   bot.losSensor = &sight;
+  sight.accepts = [&bot](const engine::GameObject& seen) { return bot.IsSightCandidate(seen); };
   bot.rangeSensor = &range;
   bot.navigator = &nav;
   bot.nameDisplayCanvas = &canvas;

@@ -81,6 +81,10 @@ class MultiplayerBot : public MultiplayerSoldier {
   void SetAsJuggernaut();
   void StunBot();
   bool HasTarget() const { return target.get() != nullptr; }
+  // Whether the line-of-sight sensor should follow what it found: a part of
+  // a living soldier (or of a vehicle's occupant) on another team. Team
+  // mates and the dead are never targets, so no sight line is cast to them.
+  bool IsSightCandidate(const engine::GameObject& seen) const;
   // Walks toward the mesh point nearest to the soldier (within 5 m), then
   // keeps that destination for 2 s.
   void TryPathfindTarget(MultiplayerSoldier& soldier);

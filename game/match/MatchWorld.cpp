@@ -168,6 +168,9 @@ MatchWorld MatchWorld::Make(const MatchWorldOptions& options, std::string* error
   engine::NavCrowd* crowd = nullptr;
   if (nav) {
     crowd = &w.Emplace<engine::NavCrowd>(w, nullptr);
+    // Steering thirty times a second is plenty for soldiers walking at 3 to
+    // 5 m/s; between its steps they glide on, so they move every frame.
+    crowd->SetUpdateInterval(1.0f / 30);
     if (m.physics) crowd->SetGroundHeight(engine::MapGround(*m.physics));
   }
   gc->mapChanged = [&w, gc, nav, suns, crowd](const MapInfo& map) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/Layers.h"
@@ -57,28 +59,37 @@ void HeadlessFighter::OnUpdate() {
     reloadTimer_ = 0;
     return;
   }
-  if (const MultiplayerPlayer* enemy = Enemy(*me))
+  // A person takes in the scene a few times a second, not every frame: the
+  // enemy chosen at the last look is fought until the next.
+  scanTimer_ -= dt;
+  MultiplayerSoldier* enemy = enemy_.get();
+  if (scanTimer_ <= 0 || (enemy && (!enemy->CanFight() || enemy->inTank))) {
+    scanTimer_ = scanInterval;
+    enemy_ = enemy = Enemy(*me);
+  }
+  if (enemy)
     Fight(*me, *enemy, dt);
   else
     Walk(*me, dt);
 }
 
-MultiplayerPlayer* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
-  MultiplayerPlayer* best = nullptr;
-  float nearest = sightRange;
+MultiplayerSoldier* HeadlessFighter::Enemy(const MultiplayerPlayer& me) const {
+  // Players and bots alike: bots are soldiers, not players. The nearest
+  // first, so only as many sight lines are cast as it takes to find one.
   const engine::Vec3 here = me.transform().position();
-  for (MultiplayerPlayer* p : world().FindComponents<MultiplayerPlayer>()) {
+  std::vector<std::pair<float, MultiplayerSoldier*>> near;
+  for (MultiplayerSoldier* p : world().FindComponents<MultiplayerSoldier>()) {
     if (p == &me || p->team == me.team || !p->CanFight() || p->inTank) continue;
     const float d = engine::math::Distance(p->transform().position(), here);
-    if (d < nearest && InSight(me, *p)) {
-      nearest = d;
-      best = p;
-    }
+    if (d < sightRange) near.emplace_back(d, p);
   }
-  return best;
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [d, p] : near)
+    if (InSight(me, *p)) return p;
+  return nullptr;
 }
 
-bool HeadlessFighter::InSight(const MultiplayerPlayer& me, const MultiplayerPlayer& enemy) const {
+bool HeadlessFighter::InSight(const MultiplayerPlayer& me, const MultiplayerSoldier& enemy) const {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   if (!physics) return true;
   // What a bullet would meet first, soldiers aside.
@@ -151,7 +162,7 @@ void HeadlessFighter::Walk(MultiplayerPlayer& me, float dt) {
   }
 }
 
-void HeadlessFighter::Fight(MultiplayerPlayer& me, const MultiplayerPlayer& enemy, float dt) {
+void HeadlessFighter::Fight(MultiplayerPlayer& me, const MultiplayerSoldier& enemy, float dt) {
   engine::Transform& t = me.transform();
   const engine::Vec3 target = enemy.transform().position() + engine::Vec3(0, kChestHeight, 0);
   t.SetEulerAngles({0, YawToward(t.position(), target), 0});

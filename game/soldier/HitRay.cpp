@@ -65,4 +65,8 @@ void HitRay::SyncPhysics(engine::World& world) {
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world)) physics->SyncTransforms();
 }
 
+void HitRay::SyncPhysicsOncePerFrame(engine::World& world) {
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world)) physics->SyncTransformsOncePerFrame();
+}
+
 }  // namespace game

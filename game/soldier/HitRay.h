@@ -30,6 +30,8 @@ class HitRay {
   static BodyPartCollider* Zone(const engine::RaycastHit& hit);
   // Brings the physics world up to date with the transforms as they are now.
   static void SyncPhysics(engine::World& world);
+  // Brings it up to date once a frame at most, for shots nobody rewound.
+  static void SyncPhysicsOncePerFrame(engine::World& world);
 };
 
 }  // namespace game

@@ -76,11 +76,17 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
   bool hit = false;
   const bool isShotgun = totalBullets != 1;
   // Nothing moves between the pellets of one shot: one update serves all.
-  HitRay::SyncPhysics(world());
+  // A shot nobody rewound (a bot's: it fires on the host's own time) sees
+  // the soldiers where this frame's physics placed them, so a hundred bots
+  // firing do not each bring every collider up to date.
+  if (moved.empty())
+    HitRay::SyncPhysicsOncePerFrame(world());
+  else
+    HitRay::SyncPhysics(world());
   for (std::int32_t i = 0; i < totalBullets; ++i)
     hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
   UnRewind(moved);
-  HitRay::SyncPhysics(world());
+  if (!moved.empty()) HitRay::SyncPhysics(world());
   if (m && m->IsGameStarted()) m->AlertBotsToShot(*shooter);
   return hit;
 }

@@ -16,6 +16,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
   Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
   if (!a || !b) return true;
+  if (a->queriesOnly || b->queriesOnly) return false;
   if (a->trigger && b->trigger) return false;
   if (!a->trigger && !b->trigger && !Moves(*a) && !Moves(*b)) return false;
   if (a->body && a->body == b->body) return false;

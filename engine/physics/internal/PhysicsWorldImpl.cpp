@@ -42,10 +42,45 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s)
   dyn.setGravity(ToBt(settings.gravity));
   dyn.getPairCache()->setOverlapFilterCallback(&filter);
   dyn.setForceUpdateAllAabbs(false);  // static map geometry keeps its bounds
+  queryBroadphase.m_deferedcollide = true;  // its pairs are never asked for
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (auto& p : proxies) dyn.removeCollisionObject(p->object.get());
+  for (auto& p : proxies) RemoveObject(*p);
+}
+
+void PhysicsWorld::Impl::AddObject(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    return;
+  }
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  o->setBroadphaseHandle(queryBroadphase.createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o,
+                                                     btBroadphaseProxy::DefaultFilter,
+                                                     btBroadphaseProxy::AllFilter, &dispatcher));
+}
+
+void PhysicsWorld::Impl::RemoveObject(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.removeCollisionObject(o);
+    return;
+  }
+  if (btBroadphaseProxy* h = o->getBroadphaseHandle()) queryBroadphase.destroyProxy(h, &dispatcher);
+  o->setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(Proxy& p) {
+  btCollisionObject* o = p.object.get();
+  if (!p.queriesOnly) {
+    dyn.updateSingleAabb(o);
+    return;
+  }
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  if (btBroadphaseProxy* h = o->getBroadphaseHandle()) queryBroadphase.setAabb(h, mn, mx, &dispatcher);
 }
 
 RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
@@ -56,11 +91,12 @@ RigidBody* PhysicsWorld::Impl::NearestBody(const Collider& c) const {
 }
 
 bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
-  return b && !c.isTrigger && IsConvexKind(c.Shape().kind) && c.gameObject().layer() == b->gameObject().layer();
+  return b && !c.isTrigger && !c.queriesOnly && IsConvexKind(c.Shape().kind) &&
+         c.gameObject().layer() == b->gameObject().layer();
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
-  dyn.removeCollisionObject(p->object.get());
+  RemoveObject(*p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -96,6 +132,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   auto p = std::make_unique<Proxy>();
   p->kind = c.isStatic ? ProxyKind::Static : ProxyKind::Follow;
   p->trigger = c.isTrigger;
+  p->queriesOnly = c.queriesOnly;
   p->layer = c.gameObject().layer();
   p->body = NearestBody(c);
   p->lastPosition = c.transform().position();
@@ -117,7 +154,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   p->object = std::move(obj);
   p->shapes.push_back(std::move(s));
   p->colliders.push_back(&c);
-  dyn.addCollisionObject(p->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
   proxies.push_back(std::move(p));
@@ -202,7 +239,10 @@ void PhysicsWorld::Impl::Resolve() {
   ResolveDirty();
   // After a map load, rebuild the broad-phase trees top-down: the
   // incrementally grown ones make every ray visit far more nodes.
-  if (proxies.size() >= before + 64) broadphase.optimize();
+  if (proxies.size() >= before + 64) {
+    broadphase.optimize();
+    queryBroadphase.optimize();
+  }
 }
 
 void PhysicsWorld::Impl::ResolveDirty() {
@@ -236,9 +276,10 @@ void PhysicsWorld::Impl::CheckChanges() {
     if (p->kind == ProxyKind::Body) {
       if (p->body->gameObject().layer() != p->layer) dirtyBodies.push_back(p->body);
       for (Collider* c : p->colliders)
-        if (c && (c->gameObject().layer() != p->layer || c->isTrigger)) dirtyColliders.push_back(c);
+        if (c && (c->gameObject().layer() != p->layer || c->isTrigger || c->queriesOnly)) dirtyColliders.push_back(c);
     } else if (Collider* c = p->ColliderAt(0)) {
-      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger) dirtyColliders.push_back(c);
+      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger || c->queriesOnly != p->queriesOnly)
+        dirtyColliders.push_back(c);
     }
   }
 }
@@ -263,7 +304,7 @@ void PhysicsWorld::Impl::Push(bool stepping) {
       c->transform().GetPositionAndRotation(&pos, &rot);
       if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) continue;
       p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
-      dyn.updateSingleAabb(p.object.get());
+      UpdateBounds(p);
       p.lastPosition = pos;
       p.lastRotation = rot;
       continue;

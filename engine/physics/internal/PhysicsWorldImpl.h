@@ -24,9 +24,14 @@ struct PhysicsWorld::Impl {
 
   World& world;
   PhysicsSettings settings;
+  std::uint64_t syncedFrame = ~std::uint64_t{0};  // the frame of the last push of transforms
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
+  // Colliders for queries only (Collider::queriesOnly) live in a broad phase
+  // of their own that never looks for pairs: moving them costs a tree
+  // update, not a search for overlaps. Rays and overlap queries walk both.
+  btDbvtBroadphase queryBroadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn;
   physics_internal::PairFilter filter;
@@ -42,6 +47,11 @@ struct PhysicsWorld::Impl {
   RigidBody* NearestBody(const Collider& c) const;
   static bool JoinsCompound(const Collider& c, const RigidBody* b);
   void RemoveProxy(Proxy* p);
+  // Puts a standalone proxy's object into its broad phase, takes it out, or
+  // updates its bounds there.
+  void AddObject(Proxy& p);
+  void RemoveObject(Proxy& p);
+  void UpdateBounds(Proxy& p);
 
   // Takes a collider out of whatever proxy holds it.
   void Detach(Collider& c);

@@ -36,6 +36,7 @@ struct Proxy {
   ProxyKind kind = ProxyKind::Static;
   bool trigger = false;
   bool moves = false;  // a dynamic body
+  bool queriesOnly = false;  // never paired (Collider::queriesOnly)
   int layer = 0;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kind Body
   std::unique_ptr<btDefaultMotionState> motion;

@@ -69,6 +69,27 @@ TEST_F(NavAgentTest, WalksToItsDestinationOnTheTerrainAndStops) {
   EXPECT_LT(glm::length(a.velocity()), 0.01f);
 }
 
+TEST_F(NavAgentTest, SteeringAtIntervalsStillMovesEveryFrameAndArrives) {
+  crowd.SetUpdateInterval(1 / 15.0f);
+  NavAgent& a = Agent({-10, 0, 2});
+  ASSERT_TRUE(a.SetDestination({10, 0, 2}));
+  for (int i = 0; i < 8; ++i) world.Step(1 / 60.0f);  // under way
+  int still = 0;
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 before = a.transform().position();
+    world.Step(1 / 60.0f);
+    still += glm::length(a.transform().position() - before) < 1e-4f;
+  }
+  EXPECT_EQ(still, 0) << "glides between the crowd's steps";
+  float t = 0;
+  for (; t < 30 && !a.reached(); t += 1 / 60.0f) world.Step(1 / 60.0f);
+  ASSERT_TRUE(a.reached());
+  EXPECT_NEAR(a.transform().position().x, 10, 0.3f);
+  const Vec3 end = a.transform().position();
+  for (int i = 0; i < 30; ++i) world.Step(1 / 60.0f);
+  EXPECT_LT(glm::length(a.transform().position() - end), 0.05f) << "no glide once stopped";
+}
+
 TEST_F(NavAgentTest, StopResumeWarpAndDisable) {
   NavAgent& a = Agent({-10, 0, 12});
   a.SetSpeed(5);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/ContactListener.h"
@@ -76,6 +77,41 @@ TEST_F(ContactTest, DestroyingTheOtherColliderEndsTheContact) {
   Run(0.2f);
   EXPECT_EQ(rec.counts["exit:<gone>"], 1);
   EXPECT_EQ(rec.counts.size(), 2u);
+}
+
+TEST_F(ContactTest, QueriesOnlyCollidersAreFoundByRaysButNeverTouched) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  // A solid and a trigger box in the ball's way, both for queries only.
+  auto& wall = Box("wall", {0, 3, 0}, {4, 0.5f, 4});
+  wall.GetComponent<Collider>()->queriesOnly = true;
+  auto& zone = Box("zone", {0, 1.5f, 0}, {4, 0.5f, 4});
+  zone.GetComponent<Collider>()->isTrigger = true;
+  zone.GetComponent<Collider>()->queriesOnly = true;
+  auto& ball = Ball({0, 6, 0});
+  auto& rec = ball.AddComponent<Recorder>();
+  Run(2);
+  EXPECT_EQ(rec.counts, (std::map<std::string, int>{{"enter:floor", 1}})) << "fell through both, untouched";
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20, &hit, Layers::kAll, QueryTriggers::Collide));
+  EXPECT_EQ(hit.object, &wall);
+  auto names = [](const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->gameObject().name());
+    return out;
+  };
+  EXPECT_EQ(names(physics.OverlapSphere({0, 3.5f, 0}, 0.5f)), (std::vector<std::string>{"wall"}));
+  EXPECT_EQ(names(physics.CollidersNear({0, 2, 0}, 1, Layers::kAll, QueryTriggers::Collide)),
+            (std::vector<std::string>{"wall", "zone"}));
+  // Under a body it stands alone, not as a part of the body's shape.
+  auto& part = world.CreateObject("part");
+  part.transform().SetParent(&ball.transform());
+  part.transform().SetLocalPosition({3, -0.3f, 0});  // solid, it would lift the ball off the floor
+  auto& box = part.AddComponent<BoxCollider>();
+  box.queriesOnly = true;
+  Run(0.5f);
+  ASSERT_TRUE(physics.Raycast({3, 10, 0}, {0, -1, 0}, 20, &hit));
+  EXPECT_EQ(hit.object, &part);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "the part does not hold the ball up";
 }
 
 TEST_F(ContactTest, LayerMatrixDecidesWhatCollides) {

@@ -162,6 +162,22 @@ TEST_F(RaycastTest, SyncTransformsMovesCollidersBeforeAStep) {
   EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
 }
 
+TEST_F(RaycastTest, SyncOncePerFrameSkipsASecondSyncInTheSameFrame) {
+  auto& target = Box("target", {0, 0, 10}, {1, 2, 1});
+  RaycastHit hit;
+  auto distance = [&] { return physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit) ? hit.distance : -1.0f; };
+  world.Step(0.005f);  // a frame too short for a physics step
+  target.transform().SetPosition({0, 0, 5});
+  physics.SyncTransformsOncePerFrame();
+  EXPECT_NEAR(distance(), 4.5f, 1e-3f) << "the frame's first sync happens";
+  target.transform().SetPosition({0, 0, 8});
+  physics.SyncTransformsOncePerFrame();
+  EXPECT_NEAR(distance(), 4.5f, 1e-3f) << "the second in the same frame does not";
+  world.Step(0.005f);
+  physics.SyncTransformsOncePerFrame();
+  EXPECT_NEAR(distance(), 7.5f, 1e-3f) << "the next frame syncs again";
+}
+
 TEST_F(RaycastTest, OverlapSphereFindsTouchingCollidersInIdOrder) {
   auto& a = Box("a", {0, 0, 0}, {1, 1, 1});
   auto& b = Box("b", {2.4f, 0, 0}, {1, 1, 1}, "Players");

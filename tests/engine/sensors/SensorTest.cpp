@@ -89,6 +89,18 @@ TEST_F(SensorTest, LineOfSightSpreadsItsRaysOverFrames) {
   EXPECT_TRUE(los.Detected().empty());
 }
 
+TEST_F(SensorTest, LineOfSightFilterKeepsRejectedObjectsOutOfTheCandidates) {
+  for (int i = 0; i < 6; ++i)
+    Soldier((i % 2 ? "friend" : "enemy") + std::to_string(i), {static_cast<float>(i) - 2.5f, 0, 8});
+  auto& los = bot.AddComponent<LineOfSightSensor>();
+  los.raysPerFrame = 1;
+  los.detectsOnLayers = Layers::Mask({"Players"});
+  los.accepts = [](const GameObject& o) { return o.name().rfind("enemy", 0) == 0; };
+  Frames(3);
+  EXPECT_EQ(los.candidateCount(), 3);
+  EXPECT_EQ(Names(los.Detected()), (std::vector<std::string>{"enemy2", "enemy4", "enemy0"}));
+}
+
 TEST_F(SensorTest, RangeSensorReportsNearestFirstOverItsLayers) {
   Soldier("far", {0, 0, 8});
   Soldier("near", {3, 0, 0});
