@@ -39,7 +39,7 @@ engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldie
 }  // namespace
 
 bool MultiplayerBot::IsSightCandidate(const engine::GameObject& seen) const {
-  const MultiplayerSoldier* s = SoldierOf(const_cast<engine::GameObject&>(seen));
+  const MultiplayerSoldier* s = SoldierSeenIn(const_cast<engine::GameObject&>(seen));
   return s && s != this && s->team != team && !s->dying;
 }
 
