@@ -20,7 +20,9 @@ struct MenuFixture {
   std::string dataDir = testsupport::MakeTempDir("menu");
   MenuWorld menu;
 
-  MenuFixture() {
+  MatchStarter* starter = nullptr;
+
+  explicit MenuFixture(MatchStarter* matchStarter = nullptr) : starter(matchStarter) {
     log.Silence();
     Open();
   }
@@ -28,6 +30,7 @@ struct MenuFixture {
     MenuWorldOptions options;
     options.dataDir = dataDir;
     options.onlyMaps = {"village", "island"};
+    options.starter = starter;
     std::string error;
     menu = MenuWorld::Make(options, &error);
     ASSERT_TRUE(menu) << error;
