@@ -238,7 +238,7 @@ void MenuManager::OpeningSequence() {
   ChangeMenuScene(static_cast<std::int32_t>(MenuScene::Menu));
   musicVolume = playMusicToggle && !playMusicToggle->isOn() ? 0.0f : 0.7f;
   StartRoutine(StartMusic());
-  engine::Log::NotAvailable(world(), "the lobby's announcement and community link");
+  RequestLobbyMessages();
 
   if (prefs.GetInt("welcomeMoney") == 0) {
     prefs.SetInt("money", prefs.GetInt("money") + 100);

@@ -4,6 +4,7 @@
 // next start of the program does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -21,6 +22,8 @@ struct MenuFixture {
   MenuWorld menu;
 
   MatchStarter* starter = nullptr;
+  // Runs on each new menu before its first frame (the program's registrations).
+  std::function<void(MenuWorld&)> onOpen;
 
   explicit MenuFixture(MatchStarter* matchStarter = nullptr) : starter(matchStarter) {
     log.Silence();
@@ -34,6 +37,7 @@ struct MenuFixture {
     std::string error;
     menu = MenuWorld::Make(options, &error);
     ASSERT_TRUE(menu) << error;
+    if (onOpen) onOpen(menu);
     Step();  // the opening sequence
   }
   void Reopen() {

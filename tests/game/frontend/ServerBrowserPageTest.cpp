@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/web/HttpServer.h"
+#include "game/lobby/LobbyClient.h"
 #include "game/lobby/ServerCatalog.h"
 #include "tests/game/frontend/MenuFixture.h"
 
@@ -25,14 +27,21 @@ struct RecordingStarter : MatchStarter {
   void StartMatch(const MatchRequest& r) override { requests.push_back(r); }
 };
 
-// Answers /get_servers with `list` and counts the requests.
+// Answers /get_servers with `list`, the announcement and the community
+// link with fixed texts, and counts the list requests.
 class ListLobby {
  public:
   explicit ListLobby(std::string list)
       : list_(std::move(list)), server_([this](const engine::web::HttpRequest& r) {
           std::lock_guard lock(mutex_);
-          ++requests_;
-          return engine::web::HttpResponse{200, r.target == "/get_servers" ? list_ : std::string("\"\"")};
+          if (r.target == "/get_servers") {
+            ++requests_;
+            return engine::web::HttpResponse{200, list_};
+          }
+          if (r.target.starts_with("/get_recent_messages?language=English"))
+            return engine::web::HttpResponse{200, "\"Season two\""};
+          if (r.target == "/get_discord_link") return engine::web::HttpResponse{200, "\"https://chat.example/x\""};
+          return engine::web::HttpResponse{404, ""};
         }) {
     std::string error;
     EXPECT_TRUE(server_.Bind("127.0.0.1", 0, &error)) << error;
@@ -157,6 +166,35 @@ TEST_F(ServerBrowserPage, UnreachableLobbyLeavesTheStatusLine) {
   menu.Step();
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(TextOf(list, "Server List Text"), "No servers found");
+}
+
+// The menu reads the announcement and the link through the program's lobby
+// client; the mail dot shows until the announcement has been read.
+TEST_F(ServerBrowserPage, MailDotShowsForAnUnreadAnnouncement) {
+  std::unique_ptr<LobbyClient> client;
+  menu.onOpen = [&](MenuWorld& m) {
+    client = std::make_unique<LobbyClient>(*m.world, "127.0.0.1", lobby.port());
+    client->Install();
+  };
+  menu.Reopen();
+  engine::GameObject* dot = menu.Find("Mail Dot");
+  ASSERT_NE(dot, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return dot->activeSelf(); }));
+  EXPECT_EQ(client->RecentMessage(), "Season two");
+  ASSERT_TRUE(StepUntil([&] { return !client->CommunityLink().empty(); }));
+  EXPECT_EQ(client->CommunityLink(), "https://chat.example/x");
+
+  menu.manager().ShowRecentMessage();
+  EXPECT_FALSE(dot->activeSelf());
+  EXPECT_EQ(menu.prefs().GetString("lastReadMessage"), "Season two");
+
+  // The next start fetches the same announcement: no dot.
+  client.reset();
+  menu.Reopen();
+  ASSERT_TRUE(StepUntil([&] { return client->RecentMessage() == "Season two"; }));
+  menu.Step();
+  EXPECT_FALSE(menu.Find("Mail Dot")->activeSelf());
+  client.reset();
 }
 
 }  // namespace
