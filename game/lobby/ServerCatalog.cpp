@@ -125,7 +125,14 @@ engine::Routine ServerCatalog::Ping(engine::Handle<ServerCatalogItem> row) {
     waited += world().time().deltaTime;
     if (!row) co_return;
   }
-  if (auto ms = probe->milliseconds(); ms && row) row->SetPing(static_cast<float>(*ms));
+  if (!row) co_return;
+  const std::string where = row->serverNameText + " at " + row->serverAddress + ":" + std::to_string(row->serverPort);
+  if (auto ms = probe->milliseconds()) {
+    row->SetPing(static_cast<float>(*ms));
+    engine::Log::Info("server browser: " + where + " answers in " + row->pingText);
+  } else {
+    engine::Log::Info("server browser: " + where + " did not answer the ping");
+  }
 }
 
 }  // namespace game
