@@ -18,6 +18,7 @@
 #include "game/lobby/RedisLobbyStore.h"
 #include "game/lobby/SqliteLobbyStore.h"
 #include "game/persistence/DataFolder.h"
+#include "game/services/WebLink.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     engine::Log::Error("the announcement must be valid UTF-8");
     return 2;
   }
-  if (*setLink && !game::IsOpenableLink(link)) {
+  if (*setLink && !game::WebLink::IsWebLink(link)) {
     engine::Log::Error("the community link must be an http or https link, not '" + link + "'");
     return 2;
   }

@@ -29,6 +29,7 @@
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/frontend/MenuManager.h"
 #include "game/frontend/MenuWorld.h"
+#include "game/lobby/LobbyClient.h"
 #include "game/persistence/DataFolder.h"
 #include "game/services/ClientServices.h"
 #include "game/services/DesktopServices.h"
@@ -129,6 +130,9 @@ int MenuWindow::Run(const engine::Settings* settings) {
   };
   game::ClientServices services(desktop, settings);
   services.Install(world);
+  // The lobby behind the server browser's address, the announcement, the community link and feedback.
+  game::LobbyClient lobby(world, worldSettings.GetString("lobby.host"), worldSettings.GetInt("lobby.port"));
+  lobby.Install();
 
   std::string uiError;
   engine::ui::UiRenderer uiRenderer(&uiError);

@@ -6,6 +6,8 @@
 
 #include "game/lobby/LobbyRequests.h"
 #include "game/lobby/ServerInformation.h"
+#include "game/services/FeedbackReply.h"
+#include "game/services/WebLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if ((*list)[i - 1].currentPlayers < (*list)[i].currentPlayers) __builtin_trap();
   }
   (void)game::ReadRecentMessage(body);
-  if (auto link = game::ReadCommunityLink(body); link && !game::IsOpenableLink(*link)) __builtin_trap();
-  if (game::ReadFeedbackReply(body).reward < 0) __builtin_trap();
+  if (auto link = game::ReadCommunityLink(body); link && !game::WebLink::IsWebLink(*link)) __builtin_trap();
+  if (const auto reply = game::FeedbackReply::Read(true, body); !reply.accepted && reply.reward != 0) __builtin_trap();
   return 0;
 }

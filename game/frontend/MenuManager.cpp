@@ -17,6 +17,7 @@
 #include "game/frontend/MenuPopups.h"
 #include "game/frontend/Progression.h"
 #include "game/frontend/ShopManager.h"
+#include "game/lobby/ServerCatalog.h"
 #include "game/localisation/DeviceLanguage.h"
 #include "game/localisation/MenuLanguages.h"
 #include "game/localisation/TranslatedWidgets.h"
@@ -138,7 +139,6 @@ void MenuManager::Bind(engine::GameObject& screen) {
   click("Community Button", [](MenuManager& m) { m.ShowSocialMedia(); });
   click("Feedback Button", [](MenuManager& m) { m.SpawnFeedbackButton(); });
   click("Mail Button", [](MenuManager& m) { m.ShowRecentMessage(); });
-  click("Refresh Button", [](MenuManager& m) { engine::Log::NotAvailable(m.world(), "the server browser"); });
 
   auto onChange = [this](engine::ui::Dropdown* d, auto fn) {
     if (d) d->onValueChanged.AddListener([this, fn](int) { fn(*this); });
@@ -238,7 +238,7 @@ void MenuManager::OpeningSequence() {
   ChangeMenuScene(static_cast<std::int32_t>(MenuScene::Menu));
   musicVolume = playMusicToggle && !playMusicToggle->isOn() ? 0.0f : 0.7f;
   StartRoutine(StartMusic());
-  engine::Log::NotAvailable(world(), "the lobby's announcement and community link");
+  RequestLobbyMessages();
 
   if (prefs.GetInt("welcomeMoney") == 0) {
     prefs.SetInt("money", prefs.GetInt("money") + 100);
@@ -474,7 +474,7 @@ void MenuManager::OnLanguageChanged() {
                            std::string(MenuLanguages::GetLanguageFromDropdownValue(languageDropdown->value())));
   OnChangeClass();
   UpdateXP();
-  engine::Log::NotAvailable(world(), "the server browser");
+  if (ServerCatalog* browser = ServerCatalog::instance(world())) browser->RefreshServers();
   ChangeMenuScene(static_cast<std::int32_t>(MenuScene::Settings));
   if (ShopManager* shop = ShopManager::instance(world())) shop->LoadShopItems();
   TranslatedWidgets::Of(world()).UpdateDropdowns();

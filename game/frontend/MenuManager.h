@@ -145,6 +145,9 @@ class MenuManager : public engine::Component {
   void ShowSocialMedia();
   void ShowRecentMessage();
   void SpawnFeedbackButton();
+  // The mail button's dot: shown for an announcement other than the stored
+  // "lastReadMessage" (never for none).
+  void UpdateMailDot(const std::string& announcement);
 
   // The legacy save's one-time migration (then the shop is rebuilt).
   void AttemptLoadLegacyData();
@@ -156,6 +159,10 @@ class MenuManager : public engine::Component {
   void Start(MatchRequest request, bool withLoadingScreen);
   engine::Routine StartAfterOneFrame(MatchRequest request);
   engine::Routine StartMusic();
+  // Once per scene load: the lobby's announcement (one frame after the menu
+  // opens) and community link, through the world's LobbyClient.
+  void RequestLobbyMessages();
+  engine::Routine GetRecentMessage();
   Gun* SelectedGun(bool isPrimary) const;
   std::int32_t SelectedClass() const;
 

@@ -7,6 +7,7 @@
 #include "game/frontend/MenuManager.h"
 #include "game/frontend/MenuPopups.h"
 #include "game/frontend/UiTextLabel.h"
+#include "game/lobby/LobbyClient.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/services/LobbyMessages.h"
 #include "game/popups/FeedbackPopup.h"
@@ -59,6 +60,33 @@ void MenuManager::ShowRecentMessage() {
   if (auto* popup = MakePopup<MessagesPopup>(world(), contentDir, "messages-popup", {"Message"}))
     popup->Show(message);
   if (mailButtonDot) mailButtonDot->SetActive(false);
+}
+
+void MenuManager::RequestLobbyMessages() {
+  LobbyClient* lobby = world().Get<LobbyClient>();
+  if (!lobby) {
+    engine::Log::NotAvailable(world(), "the lobby's announcement and community link");
+    return;
+  }
+  StartRoutine(GetRecentMessage());
+  lobby->GetCommunityLink(nullptr);
+}
+
+engine::Routine MenuManager::GetRecentMessage() {
+  co_await engine::NextFrame{};
+  LobbyClient* lobby = world().Get<LobbyClient>();
+  if (!lobby) co_return;
+  const MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world());
+  engine::Handle<MenuManager> self(this);
+  lobby->GetRecentMessage(prefs ? prefs->GetString("language") : std::string(), [self](const std::string& message) {
+    if (MenuManager* m = self.get()) m->UpdateMailDot(message);
+  });
+}
+
+void MenuManager::UpdateMailDot(const std::string& announcement) {
+  if (!mailButtonDot) return;
+  const MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world());
+  mailButtonDot->SetActive(!announcement.empty() && (!prefs || prefs->GetString("lastReadMessage") != announcement));
 }
 
 void MenuManager::SpawnFeedbackButton() {

@@ -9,6 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/frontend/MatchStarter.h"
 #include "game/frontend/MenuManager.h"
+#include "game/frontend/ServerBrowser.h"
 #include "game/frontend/ShopManager.h"
 #include "game/frontend/UiTextLabel.h"
 #include "game/localisation/Translator.h"
@@ -100,6 +101,8 @@ MenuWorld MenuWorld::Make(const MenuWorldOptions& options, std::string* error) {
     return m;
   }
   m.menu->Bind(*m.screen);
+  if (engine::Transform* browsePage = m.screen->transform().Find("Browse UI"))
+    ServerBrowser::Attach(browsePage->gameObject(), *m.menu, options.contentDir);
   if (engine::Transform* shopPage = m.screen->transform().Find("Shop UI")) m.shop->Bind(shopPage->gameObject());
   if (engine::Transform* statsObject = m.screen->transform().Find("Weapon Stats")) {
     engine::World::CreationScope scope(w);

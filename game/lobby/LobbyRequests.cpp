@@ -1,10 +1,8 @@
 #include "game/lobby/LobbyRequests.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "engine/core/Json.h"
 #include "engine/web/PercentEncoding.h"
+#include "game/services/WebLink.h"
 
 namespace game {
 
@@ -30,34 +28,12 @@ std::string ReadRecentMessage(std::string_view body) {
   return body.size() >= 2 ? std::string(body.substr(1, body.size() - 2)) : std::string();
 }
 
-bool IsOpenableLink(std::string_view link) {
-  auto startsWith = [&](std::string_view prefix) {
-    if (link.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(link[i])) != prefix[i]) return false;
-    return true;
-  };
-  if (!startsWith("http://") && !startsWith("https://")) return false;
-  for (char c : link)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;  // no spaces or control characters
-  return true;
-}
-
 std::optional<std::string> ReadCommunityLink(std::string_view body) {
   std::string link;
   for (char c : body)
     if (c != '"') link += c;
-  if (!IsOpenableLink(link)) return std::nullopt;
+  if (!WebLink::IsWebLink(link)) return std::nullopt;
   return link;
-}
-
-FeedbackReply ReadFeedbackReply(std::string_view body) {
-  if (body == "\"ok\"") return {true, 0};
-  std::int32_t n = 0;
-  const char* end = body.data() + body.size();
-  auto [ptr, ec] = std::from_chars(body.data(), end, n);
-  if (body.empty() || ec != std::errc() || ptr != end) return {false, 0};
-  return {true, n > 0 ? n : 0};
 }
 
 }  // namespace game

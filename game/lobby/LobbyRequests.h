@@ -23,17 +23,8 @@ std::string FeedbackTarget(const std::string& text);
 // without its first and last character. "" for no announcement.
 std::string ReadRecentMessage(std::string_view body);
 // The community link in a /get_discord_link body (its quotes removed), or
-// nullopt when it is not an http or https link (the built-in link stays).
+// nullopt when it is not an http or https link (WebLink::IsWebLink; the
+// built-in link stays). A feedback answer is read by FeedbackReply.
 std::optional<std::string> ReadCommunityLink(std::string_view body);
-// Only http and https links are ever opened.
-bool IsOpenableLink(std::string_view link);
-
-struct FeedbackReply {
-  bool accepted = false;
-  std::int32_t reward = 0;  // coins to add to "money"; never below zero
-};
-// The JSON string ok: accepted. A decimal int32: accepted with that reward
-// (a negative one adds nothing). Anything else: not accepted.
-FeedbackReply ReadFeedbackReply(std::string_view body);
 
 }  // namespace game

@@ -96,13 +96,18 @@ void ServerCatalog::ShowServerList(const std::string& body) {
   const engine::Vec3 origin = tmpl ? tmpl->transform().localPosition() : engine::Vec3(0);
   for (std::size_t i = 0; i < servers->size(); ++i) {
     const ServerInformation& s = (*servers)[i];
-    engine::GameObject& object = world().CreateObject("ServerRow", parent ? &parent->gameObject() : nullptr);
+    engine::GameObject* made = makeRow ? makeRow(i) : nullptr;
+    if (!made) {
+      made = &world().CreateObject("ServerRow", parent ? &parent->gameObject() : nullptr);
+      made->transform().SetLocalPosition(origin -
+                                         engine::Vec3(0, kRowHeight * static_cast<float>(i) * scaleFactor, 0));
+    }
+    engine::GameObject& object = *made;
     object.SetActive(true);
     auto& row = object.AddComponent<ServerCatalogItem>();
     row.translate = translate;
     row.joinGame = joinGame;
     row.SetServerInformation(s.address, s.port, s.serverName, s.currentPlayers, s.gameMode, s.mapId);
-    object.transform().SetLocalPosition(origin - engine::Vec3(0, kRowHeight * static_cast<float>(i) * scaleFactor, 0));
     engine::Handle<ServerCatalogItem> handle(&row);
     spawnedServerListings.push_back(handle);
     StartRoutine(Ping(handle));
@@ -120,7 +125,14 @@ engine::Routine ServerCatalog::Ping(engine::Handle<ServerCatalogItem> row) {
     waited += world().time().deltaTime;
     if (!row) co_return;
   }
-  if (auto ms = probe->milliseconds(); ms && row) row->SetPing(static_cast<float>(*ms));
+  if (!row) co_return;
+  const std::string where = row->serverNameText + " at " + row->serverAddress + ":" + std::to_string(row->serverPort);
+  if (auto ms = probe->milliseconds()) {
+    row->SetPing(static_cast<float>(*ms));
+    engine::Log::Info("server browser: " + where + " answers in " + row->pingText);
+  } else {
+    engine::Log::Info("server browser: " + where + " did not answer the ping");
+  }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The server browser's list: asks the lobby for the announced servers,
 // makes one row (ServerCatalogItem) per server, largest first, pings each
 // row and offers quick join. One per menu scene (World::Get<ServerCatalog>).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ class ServerCatalog final : public engine::Component {
   // Given to every row (see ServerCatalogItem).
   std::function<std::string(const std::string&)> translate;
   std::function<void(const std::string&, std::int32_t)> joinGame;
+  // Makes the object of row `index` (the menu copies its row widgets and
+  // places them); when unset, an empty object is placed as the template's
+  // sibling, 87.5 x index x scaleFactor below it.
+  std::function<engine::GameObject*(std::size_t index)> makeRow;
 
   static ServerCatalog* instance(engine::World& world);
 

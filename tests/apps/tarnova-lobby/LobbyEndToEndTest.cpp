@@ -11,6 +11,7 @@
 #include "engine/web/HttpClient.h"
 #include "game/lobby/ServerInformation.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LobbyPrograms.h"
 #include "tests/support/TestPaths.h"
 
 using testsupport::ChildProcess;
@@ -23,25 +24,11 @@ class LobbyEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { dir = testsupport::MakeTempDir("lobby-e2e"); }
 
-  // Starts a lobby on a free port and waits until it answers.
   int StartLobby(ChildProcess& lobby, const std::vector<std::string>& storage, const std::string& name) {
-    const int port = testsupport::FreePort();
-    std::vector<std::string> args = {"--port", std::to_string(port), "--bind", "127.0.0.1"};
-    args.insert(args.end(), storage.begin(), storage.end());
-    EXPECT_TRUE(lobby.Start(TARNOVA_LOBBY_BIN, args, dir + "/" + name + ".log"));
-    for (int i = 0; i < 200; ++i) {
-      if (engine::web::HttpGet("127.0.0.1", port, "/get_servers", 1).status == 200) return port;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ADD_FAILURE() << "the lobby did not come up:\n" << testsupport::ReadFile(dir + "/" + name + ".log");
-    return port;
+    return testsupport::StartLobbyProgram(lobby, TARNOVA_LOBBY_BIN, dir, storage, name);
   }
   void StartServer(ChildProcess& server, int lobbyPort, const std::string& name) {
-    EXPECT_TRUE(server.Start(TARNOVA_SERVER_BIN,
-                             {"--port", "0", "--name", name, "--lobby", "127.0.0.1:" + std::to_string(lobbyPort),
-                              "--data-dir", dir + "/" + name, "--seconds", "150", "--content",
-                              testsupport::ContentDir()},
-                             dir + "/" + name + ".log"));
+    EXPECT_TRUE(testsupport::StartAnnouncedServer(server, TARNOVA_SERVER_BIN, dir, lobbyPort, name));
   }
   std::vector<game::ServerInformation> List(int lobbyPort) {
     const auto r = engine::web::HttpGet("127.0.0.1", lobbyPort, "/get_servers", 2);

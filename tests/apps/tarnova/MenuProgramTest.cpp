@@ -5,7 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
 #include "engine/render/Image.h"
+#include "engine/ui/Button.h"
+#include "engine/web/HttpClient.h"
+#include "game/lobby/LobbyClient.h"
+#include "game/lobby/ServerCatalog.h"
+#include "game/lobby/ServerInformation.h"
+#include "tests/game/frontend/MenuFixture.h"
+#include "tests/support/LobbyPrograms.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestPaths.h"
 
@@ -83,4 +96,96 @@ TEST(MenuProgram, OpensOnTheMainPageWithTheSoldierThenTheHostPageShowsTheCachedM
   EXPECT_EQ(bad.code, 2) << bad.err;
   EXPECT_NE(bad.err.find("menu window: "), std::string::npos) << bad.err;
   EXPECT_EQ(bad.err.find("menu window: open"), std::string::npos) << bad.err;
+}
+
+namespace {
+
+struct RecordingStarter : game::MatchStarter {
+  std::vector<game::MatchRequest> requests;
+  void StartMatch(const game::MatchRequest& r) override { requests.push_back(r); }
+};
+
+bool Listed(int lobbyPort, const std::vector<std::string>& names, std::vector<game::ServerInformation>* list) {
+  for (int i = 0; i < 300; ++i) {
+    std::string error;
+    auto read = game::ReadServerList(engine::web::HttpGet("127.0.0.1", lobbyPort, "/get_servers", 2).body, &error);
+    std::size_t found = 0;
+    for (const std::string& name : names)
+      for (const auto& s : read ? *read : std::vector<game::ServerInformation>{}) found += s.serverName == name;
+    if (read && found == names.size()) {
+      *list = *read;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+}  // namespace
+
+// The lobby and two dedicated servers as real programs: the menu's join page
+// in the window lists both with a ping time; the menu joins one through its
+// MatchStarter with the address and port the server announced.
+TEST(MenuProgram, JoinPageListsAnnouncedServersWithPingsAndJoinsOne) {
+  const std::string home = testsupport::MakeTempDir("menu-browser");
+  testsupport::ChildProcess lobby, alpha, bravo;
+  const int lobbyPort =
+      testsupport::StartLobbyProgram(lobby, TARNOVA_LOBBY_BIN, home, {"--data-dir", home + "/lobby"}, "lobby");
+  ASSERT_GT(lobbyPort, 0);
+  ASSERT_TRUE(testsupport::StartAnnouncedServer(alpha, TARNOVA_SERVER_BIN, home, lobbyPort, "Alpha"));
+  ASSERT_TRUE(testsupport::StartAnnouncedServer(bravo, TARNOVA_SERVER_BIN, home, lobbyPort, "Bravo"));
+  std::vector<game::ServerInformation> list;
+  ASSERT_TRUE(Listed(lobbyPort, {"Alpha", "Bravo"}, &list)) << testsupport::ReadFile(home + "/Alpha.log");
+  {
+    std::ofstream config(home + "/tarnova.toml");
+    config << "[lobby]\nhost = \"127.0.0.1\"\nport = " << lobbyPort << "\n";
+  }
+
+  const ProgramRun run = Tarnova(home, "--config '" + home + "/tarnova.toml' --page join --frames 60 --frame-shot '" +
+                                           home + "/browser.png'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* name : {"Alpha", "Bravo"}) {
+    const std::string line = std::string("server browser: ") + name + " at localhost:";
+    const std::size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string rest = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_NE(rest.find(" answers in "), std::string::npos) << rest;
+    EXPECT_EQ(rest.back(), 's') << rest;  // "...ms"
+  }
+  EXPECT_EQ(run.err.find(" warning "), std::string::npos) << run.err;
+  std::string error;
+  const engine::render::Image shot = engine::render::Image::Load(home + "/browser.png", &error);
+  ASSERT_FALSE(shot.empty()) << error;
+
+  // The same list in a menu world joins a row with its server's address and port.
+  RecordingStarter starter;
+  game::testing::MenuFixture menu(&starter);
+  game::ServerCatalog* catalog = game::ServerCatalog::instance(*menu.menu.world);
+  ASSERT_NE(catalog, nullptr);
+  catalog->lobbyPort = lobbyPort;
+  menu.manager().ChangeMenuScene(static_cast<int>(game::MenuScene::JoinGame));
+  auto pinged = [&] {
+    int n = 0;
+    for (auto& row : catalog->spawnedServerListings) n += row && row->pingText != "--";
+    return n == 2;
+  };
+  for (int i = 0; i < 300 && !pinged(); ++i) {
+    menu.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(pinged());
+  game::ServerCatalogItem* alphaRow = nullptr;
+  for (auto& row : catalog->spawnedServerListings)
+    if (row->serverNameText == "Alpha") alphaRow = row.get();
+  ASSERT_NE(alphaRow, nullptr);
+  alphaRow->gameObject().transform().Find("Join Row Button")->gameObject().GetComponent<engine::ui::Button>()->Press();
+  menu.Step(2);
+  ASSERT_EQ(starter.requests.size(), 1u);
+  EXPECT_EQ(starter.requests[0].kind, game::MatchRequest::Kind::Join);
+  EXPECT_EQ(starter.requests[0].address, "localhost");
+  for (const auto& s : list) {
+    if (s.serverName == "Alpha") {
+      EXPECT_EQ(starter.requests[0].port, s.port);
+    }
+  }
 }

@@ -4,6 +4,7 @@
 // next start of the program does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -20,7 +21,11 @@ struct MenuFixture {
   std::string dataDir = testsupport::MakeTempDir("menu");
   MenuWorld menu;
 
-  MenuFixture() {
+  MatchStarter* starter = nullptr;
+  // Runs on each new menu before its first frame (the program's registrations).
+  std::function<void(MenuWorld&)> onOpen;
+
+  explicit MenuFixture(MatchStarter* matchStarter = nullptr) : starter(matchStarter) {
     log.Silence();
     Open();
   }
@@ -28,9 +33,11 @@ struct MenuFixture {
     MenuWorldOptions options;
     options.dataDir = dataDir;
     options.onlyMaps = {"village", "island"};
+    options.starter = starter;
     std::string error;
     menu = MenuWorld::Make(options, &error);
     ASSERT_TRUE(menu) << error;
+    if (onOpen) onOpen(menu);
     Step();  // the opening sequence
   }
   void Reopen() {

@@ -36,17 +36,6 @@ TEST(LobbyRequests, QueriesArePercentEncodedInTheListedOrder) {
 }
 
 TEST(LobbyRequests, AnswersAreReadAsTheMenuExpects) {
-  struct Feedback {
-    const char* body;
-    bool accepted;
-    int reward;
-  } feedback[] = {{"\"ok\"", true, 0}, {"50", true, 50}, {"-20", true, 0}, {"error", false, 0},
-                  {"", false, 0},      {"ok", false, 0}, {"50 ", false, 0}, {"99999999999", false, 0}};
-  for (const Feedback& f : feedback) {
-    const FeedbackReply r = ReadFeedbackReply(f.body);
-    EXPECT_EQ(r.accepted, f.accepted) << f.body;
-    EXPECT_EQ(r.reward, f.reward) << f.body;
-  }
   EXPECT_EQ(ReadRecentMessage(""), "");
   EXPECT_EQ(ReadRecentMessage("\"Season two\""), "Season two");
   EXPECT_EQ(ReadRecentMessage("\"Say \\\"hi\\\"\\nnow\""), "Say \"hi\"\nnow");
@@ -101,20 +90,41 @@ TEST(LobbyClient, TwoQuickFeedbackClicksSendOneRequestAndTheAnswerArrivesOnAFram
   SlowLobby lobby("50");
   engine::World world;
   LobbyClient client(world, "127.0.0.1", lobby.port());
-  std::vector<FeedbackReply> replies;
-  EXPECT_TRUE(client.SendFeedback("great game", [&](const FeedbackReply& r) { replies.push_back(r); }));
-  EXPECT_FALSE(client.SendFeedback("great game", [&](const FeedbackReply& r) { replies.push_back(r); }));
+  std::vector<std::string> replies;
+  auto record = [&](bool delivered, const std::string& body) { replies.push_back(delivered ? body : "<none>"); };
+  EXPECT_TRUE(client.TrySendFeedback("great game", record));
+  EXPECT_FALSE(client.TrySendFeedback("great game", record));
   // The answer is handed over by a frame, never from the request's thread.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(replies.empty());
   ASSERT_TRUE(StepUntil(world, [&] { return !replies.empty(); }));
-  EXPECT_TRUE(replies[0].accepted);
-  EXPECT_EQ(replies[0].reward, 50);
+  EXPECT_EQ(replies, std::vector<std::string>{"50"});
   EXPECT_EQ(lobby.Targets(), std::vector<std::string>{"/send_feedback?text=great%20game"});
-  // Once answered, the next click sends again.
-  EXPECT_TRUE(client.SendFeedback("again", nullptr));
+  // Once answered, the next click sends again, also through the popups' interface.
+  LobbyMessages& messages = client;
+  messages.SendFeedback("again", nullptr);
   ASSERT_TRUE(StepUntil(world, [&] { return !client.feedbackInFlight(); }));
   EXPECT_EQ(lobby.Targets().size(), 2u);
+}
+
+TEST(LobbyClient, KeepsTheAnnouncementAndTheCommunityLinkForThePopups) {
+  SlowLobby lobby("\"https://chat.example/invite\"");
+  engine::World world;
+  {
+    LobbyClient client(world, "127.0.0.1", lobby.port());
+    client.Install();
+    ASSERT_EQ(world.Get<LobbyMessages>(), &client);
+    std::string announced = "<none>";
+    client.GetRecentMessage("", [&](const std::string& m) { announced = m; });
+    client.GetCommunityLink(nullptr);
+    ASSERT_TRUE(StepUntil(world, [&] { return announced != "<none>" && !client.CommunityLink().empty(); }));
+    EXPECT_EQ(announced, "https://chat.example/invite");
+    EXPECT_EQ(client.RecentMessage(), "https://chat.example/invite");
+    EXPECT_EQ(client.CommunityLink(), "https://chat.example/invite");
+  }
+  // A client that is gone is no longer reachable through the world.
+  EXPECT_EQ(world.Get<LobbyMessages>(), nullptr);
+  EXPECT_EQ(world.Get<LobbyClient>(), nullptr);
 }
 
 TEST(LobbyClient, UnreachableLobbyCompletesWithoutAnAnswer) {
