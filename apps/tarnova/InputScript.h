@@ -1,8 +1,8 @@
 #pragma once
 // A scripted session for play tests, demos and benchmarks: one command a
-// line, times in seconds since the script started (the program's start when
-// it opens in the menu; one script runs across the menu, its matches and the
-// returns to the menu).
+// line, times in seconds since the script started (in the menu: its first
+// drawn frame; one script runs across the menu, its matches and the returns
+// to the menu, on that one clock).
 //   2.5 press Left Click        an action held (names may have spaces)
 //   3 release Left Click
 //   1 value Move 0,1            a 2-vector action held at a value until changed

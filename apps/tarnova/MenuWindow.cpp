@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "game/persistence/PlayerPrefsFiles.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "apps/tarnova/MatchWindow.h"
 #include "game/frontend/MenuWorld.h"
 #include "game/persistence/DataFolder.h"
@@ -82,6 +84,10 @@ void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
   app.add_option("--page", o.startPage, "Menu page to open on: main, weapons, host, join, direct, settings, shop, controls")
       ->transform(CLI::CheckedTransformer(pages))
       ->option_text("NAME");
+  // Play tests host shorter games than the menu offers.
+  app.add_option("--hosted-game-seconds", o.hostedGameTime, "Seconds per game of a match hosted from the menu")
+      ->check(CLI::PositiveNumber)
+      ->group("");
 }
 
 int MenuWindow::Run(const engine::Settings* settings) {
@@ -190,6 +196,8 @@ int MenuWindow::Run(const engine::Settings* settings) {
   Clock::time_point last = Clock::now(), next = last;
   int frames = 0, status = 0;
   bool open = true, clickHeld = false;
+  // The script's clock starts once the first menu frame is drawn.
+  Clock::time_point scriptStart = Clock::now();
   std::vector<std::string> shots;
   engine::Log::Info("menu window: open (" + std::to_string(gl->framebufferWidth()) + "x" +
                     std::to_string(gl->framebufferHeight()) + ", " + gl->rendererName() + ")");
@@ -212,9 +220,10 @@ int MenuWindow::Run(const engine::Settings* settings) {
       input.state().SetMouseButton(engine::input::MouseButton::Left, false);
       clickHeld = false;
     }
-    if (script)
-      for (const client::ScriptCommand& c : script->Due(std::chrono::duration<double>(now - started).count())) {
+    if (script && frames > 0)
+      for (const client::ScriptCommand& c : script->Due(std::chrono::duration<double>(now - scriptStart).count())) {
         using Kind = client::ScriptCommand::Kind;
+        if (!open) break;
         switch (c.kind) {
           case Kind::Click:
             if (const auto at = WidgetCentre(world, c.text)) {
@@ -256,6 +265,9 @@ int MenuWindow::Run(const engine::Settings* settings) {
     uiRenderer.Draw(ui.BuildDrawList(), w, h);
     ++frames;
     for (const std::string& file : shots) {
+      std::error_code ec;
+      if (const auto parent = std::filesystem::path(file).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
       std::string shotError;
       if (gl->ReadFramebuffer().SavePng(file, &shotError)) engine::Log::Info("screenshot " + file);
       else engine::Log::Error("screenshot " + file + ": " + shotError);
@@ -274,6 +286,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
       glFinish();
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
       engine::Log::Info("menu window: first frame drawn (" + std::to_string(ms) + " ms after opening)");
+      scriptStart = Clock::now();
     }
     if (lastFrame) break;
     if (pending_ && open) {
@@ -282,6 +295,8 @@ int MenuWindow::Run(const engine::Settings* settings) {
       // The match world writes the same files: the menu's changes go first, and its copy is read again after.
       if (prefs && prefs->unsavedChanges()) prefs->SaveData();
       music.Update(menu.menu->musicStarted, 0.0f);
+      audioDevice.Clear();
+      audioDevice.Close();  // the match window opens the sound card itself
       gl->Hide();
       MenuMatchOptions matchOptions;
       matchOptions.contentDir = options_.contentDir;
@@ -292,7 +307,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
       matchOptions.height = options_.height;
       matchOptions.gameTime = options_.hostedGameTime;
       matchOptions.script = &script;
-      matchOptions.scriptStart = started;
+      matchOptions.scriptStart = scriptStart;
       const MenuMatchResult result = StartMatchFromMenu(request, matchOptions, worldSettings);
       if (result.closeProgram) {
         status = result.status;
@@ -300,13 +315,17 @@ int MenuWindow::Run(const engine::Settings* settings) {
       }
       gl->MakeCurrent();
       gl->Show();
+      audioDevice.Open();
       if (prefs) ReloadStore(*prefs);
       if (engine::GameObject* loading = world.Find("Loading Screen")) world.Destroy(*loading);
       menu.menu->ChangeMenuScene(static_cast<std::int32_t>(game::MenuScene::Menu));
       menu.menu->UpdateXP();
       menu.menu->SetXP();
       if (game::ShopManager* shop = game::ShopManager::instance(world)) shop->LoadShopItems();
-      engine::Log::Info("menu window: back from the match (" + std::to_string(result.status) + ")");
+      // What the player sees again (tests and hosts read it from the log).
+      engine::Log::Info("menu window: back from the match (status " + std::to_string(result.status) + "): " +
+                        (menu.menu->xpText ? menu.menu->xpText->text() : std::string()) + ", " +
+                        std::to_string(prefs ? prefs->GetInt("money") : 0) + " coins");
       last = next = Clock::now();
       continue;
     }

@@ -34,7 +34,8 @@ struct MenuWindowOptions {
   int maxFrames = 0;
   std::string frameShot;
   int startPage = 0;  // the MenuScene shown after the opening (screenshots)
-  // A script played across the menu and its matches (times since Run began).
+  // A script played across the menu and its matches (times since the first
+  // menu frame was drawn).
   std::string inputScript;
   // Handed to the matches started from the menu.
   std::string navCacheDir;            // "": the user's cache
