@@ -379,13 +379,6 @@ void MenuManager::UpdateMatchSettings() {
   prefs.SetInt("botDifficulty", difficulty);
   prefs.SetInt("gameTimer", timer);
   prefs.SetInt("gameMode", mode);
-  // The port as typed, once it is one (0: any free port).
-  if (portInput) {
-    const std::string& t = portInput->text();
-    std::int32_t port = -1;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), port);
-    if (ec == std::errc() && end == t.data() + t.size() && port >= 0 && port <= 65535) prefs.SetInt("port", port);
-  }
 
   matchSettings.mapId = mapId;
   matchSettings.blueBotCount = blue;
