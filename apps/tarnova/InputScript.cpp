@@ -97,12 +97,16 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       c.kind = ScriptCommand::Kind::Screenshot;
       if (rest.empty()) return fail("screenshot needs a file");
       c.file = rest;
+    } else if (verb == "click" || verb == "type") {
+      c.kind = verb == "click" ? ScriptCommand::Kind::Click : ScriptCommand::Kind::Type;
+      if (rest.empty()) return fail(verb == "click" ? "click needs a widget name" : "type needs the text");
+      c.text = rest;
     } else if (verb == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
       if (!rest.empty()) return fail("quit takes nothing after it");
     } else {
       return fail(verb.empty() ? "a command must follow the time"
-                               : "unknown command '" + verb + "' (press, release, value, look, key, screenshot, quit)");
+                               : "unknown command '" + verb + "' (press, release, value, look, key, screenshot, click, type, quit)");
     }
     script.commands_.push_back(std::move(c));
   }

@@ -1,13 +1,17 @@
 #pragma once
 // A scripted session for play tests, demos and benchmarks: one command a
-// line, times in seconds since the match window opened.
+// line, times in seconds since the script started (in the menu: its first
+// drawn frame; one script runs across the menu, its matches and the returns
+// to the menu, on that one clock).
 //   2.5 press Left Click        an action held (names may have spaces)
 //   3 release Left Click
 //   1 value Move 0,1            a 2-vector action held at a value until changed
 //   4 look 120,-10              one pointer delta
 //   5 key w down                a key by its binding name, down or up
 //   6 screenshot shots/a.png    the next drawn frame into a PNG
-//   9 quit
+//   7 click Start Button        a click on the named widget of the current screen
+//   8 type village              text typed into the focused input field
+//   9 quit                      closes the current window (a match returns to the menu)
 // "#" starts a comment; blank lines are skipped. Commands run in time order
 // (lines of one time in file order).
 #include <functional>
@@ -21,7 +25,7 @@
 namespace client {
 
 struct ScriptCommand {
-  enum class Kind { Press, Release, Value, Look, Key, Screenshot, Quit };
+  enum class Kind { Press, Release, Value, Look, Key, Screenshot, Click, Type, Quit };
   double time = 0;
   Kind kind = Kind::Quit;
   std::string action;  // Press, Release, Value
@@ -29,6 +33,7 @@ struct ScriptCommand {
   engine::input::Key key = engine::input::Key::None;
   bool down = false;  // Key
   std::string file;   // Screenshot
+  std::string text;   // Click: the widget's name; Type: the text
   int line = 0;
 };
 

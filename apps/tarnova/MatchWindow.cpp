@@ -39,10 +39,7 @@ namespace client {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The action names of the "OnlinePlayer" set, for checking a script.
-InputScript::ActionCheck ActionNames(const std::string& contentDir) {
+InputScript::ActionCheck ScriptActionNames(const std::string& contentDir) {
   auto names = std::make_shared<std::vector<std::string>>();
   std::ifstream in(contentDir + "/input/OnlinePlayer.json");
   const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -55,6 +52,8 @@ InputScript::ActionCheck ActionNames(const std::string& contentDir) {
     return std::find(names->begin(), names->end(), action) != names->end();
   };
 }
+
+namespace {
 
 // Every action of that name, in every map of the set.
 void ScriptAction(game::PlayerInput& input, const std::string& name, const std::optional<engine::Vec2>& value) {
@@ -81,7 +80,7 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
   // A script that does not parse stops everything before a window opens.
   if (!o.inputScript.empty()) {
     std::string error;
-    script_ = InputScript::Load(o.inputScript, ActionNames(o.contentDir), &error);
+    script_ = InputScript::Load(o.inputScript, ScriptActionNames(o.contentDir), &error);
     if (!script_) {
       engine::Log::Error(error);
       return 2;
@@ -188,9 +187,11 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
   return 0;
 }
 
-void MatchWindow::StartScript(InputScript script) {
+void MatchWindow::StartScript(InputScript script) { StartScript(std::move(script), std::chrono::steady_clock::now()); }
+
+void MatchWindow::StartScript(InputScript script, std::chrono::steady_clock::time_point start) {
   script_ = std::move(script);
-  scriptStart_ = std::chrono::steady_clock::now();
+  scriptStart_ = start;
 }
 
 void MatchWindow::RunScript(double sinceStart) {
@@ -204,6 +205,8 @@ void MatchWindow::RunScript(double sinceStart) {
       case Kind::Look: input_->state().AddMouseDelta(c.value); break;
       case Kind::Key: input_->state().SetKey(c.key, c.down); break;
       case Kind::Screenshot: screenshots_.push_back(c.file); break;
+      case Kind::Click:
+      case Kind::Type: engine::Log::NotAvailable(*player_->world, "clicks and typing in the match window"); break;
       case Kind::Quit: quit_ = true; break;
     }
   }
@@ -223,6 +226,10 @@ bool MatchWindow::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
+    // With the menu's window still open, closing this one sends no quit event.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+        e.window.windowID == SDL_GetWindowID(gl_->window()))
+      quit_ = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
     // Escape lets the cursor go (the pause menu's place) and takes it back.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/tarnova-server/DedicatedServer.h"
@@ -77,6 +78,9 @@ struct FrameTimes {
 
 class ClientSettings;
 
+// The action names of the "OnlinePlayer" set, for checking a script.
+InputScript::ActionCheck ScriptActionNames(const std::string& contentDir);
+
 class MatchWindow {
  public:
   MatchWindow();
@@ -96,8 +100,14 @@ class MatchWindow {
   const FrameTimes& lastFrame() const { return times_; }
 
   // Plays a script from now on, in place of the one given at Open (tests
-  // stage a scene first).
+  // stage a scene first); its times count from `start` (the menu hands over
+  // the script it runs, timed from the program's start).
   void StartScript(InputScript script);
+  void StartScript(InputScript script, std::chrono::steady_clock::time_point start);
+  // The script with the commands not yet run (handed back to the menu).
+  std::optional<InputScript> TakeScript() { return std::exchange(script_, std::nullopt); }
+  // Closes the window at the end of this frame (the pause menu's Quit).
+  void RequestClose() { quit_ = true; }
   // The host's world (null when joined) and the player's.
   game::MatchWorld* host() { return host_.get(); }
   game::MatchWorld& player() { return *player_; }

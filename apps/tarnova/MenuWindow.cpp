@@ -5,11 +5,15 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "apps/tarnova/GunLooks.h"
+#include "apps/tarnova/MatchWindow.h"
 #include "apps/tarnova/MenuClick.h"
 #include "apps/tarnova/MatchFromMenu.h"
 #include "apps/tarnova/MenuMusic.h"
@@ -24,13 +28,19 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/tools/PictureCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteSheet.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/frontend/MenuManager.h"
 #include "game/frontend/MenuWorld.h"
 #include "game/lobby/LobbyClient.h"
+#include "game/frontend/ShopManager.h"
 #include "game/persistence/DataFolder.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "game/persistence/PlayerPrefsFiles.h"
 #include "game/services/ClientServices.h"
 #include "game/services/DesktopServices.h"
 #include "game/weapons/GunCatalog.h"
@@ -40,7 +50,31 @@ namespace tarnova {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+const char* const kPageNames[game::MenuManager::kPageCount] = {"main", "weapons", "host",     "join",
+                                                               "direct", "settings", "shop", "controls"};
+
+// Where a player would click the named widget: the middle of its rectangle
+// in window pixels (y up), or nullopt when no active widget has that name.
+std::optional<engine::Vec2> WidgetCentre(engine::World& world, const std::string& name) {
+  engine::GameObject* o = world.Find(name);
+  if (!o) return std::nullopt;
+  auto* rt = o->GetComponent<engine::ui::RectTransform>();
+  auto* canvas = o->GetComponentInParent<engine::ui::Canvas>();
+  if (!rt || !canvas) return std::nullopt;
+  return rt->rect().Scaled(canvas->scaleFactor()).center();
 }
+
+// The menu reads the store again after a match wrote its rewards into the files.
+void ReloadStore(game::MyPlayerPrefs& prefs) {
+  const game::PrefsLoadResult loaded = game::PlayerPrefsFiles(prefs.folder()).Load();
+  if (loaded.source == game::PrefsLoadResult::Source::Empty && prefs.data) {
+    engine::Log::Warning("menu window: the data store could not be read again after the match; keeping the menu's copy");
+    return;
+  }
+  prefs.data = loaded.data;
+}
+}  // namespace
 
 void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
   app.add_option("--frames", o.maxFrames, "Close the menu after drawing this many frames (0: when the window closes)")
@@ -51,9 +85,11 @@ void MenuWindow::AddOptions(CLI::App& app, MenuWindowOptions& o) {
   app.add_option("--page", o.startPage, "Menu page to open on: main, weapons, host, join, direct, settings, shop, controls")
       ->transform(CLI::CheckedTransformer(pages))
       ->option_text("NAME");
+  // Play tests host shorter games than the menu offers.
+  app.add_option("--hosted-game-seconds", o.hostedGameTime, "Seconds per game of a match hosted from the menu")
+      ->check(CLI::PositiveNumber)
+      ->group("");
 }
-
-void MenuWindow::StartMatch(const game::MatchRequest& request) { StartMatchFromMenu(request); }
 
 int MenuWindow::Run(const engine::Settings* settings) {
   const Clock::time_point started = Clock::now();
@@ -84,6 +120,14 @@ int MenuWindow::Run(const engine::Settings* settings) {
   if (!renderer) {
     engine::Log::Error("menu window: " + error);
     return 1;
+  }
+  std::optional<client::InputScript> script;
+  if (!options_.inputScript.empty()) {
+    script = client::InputScript::Load(options_.inputScript, client::ScriptActionNames(options_.contentDir), &error);
+    if (!script) {
+      engine::Log::Error(error);
+      return 2;
+    }
   }
   engine::ui::SpriteSheet::SetContentDir(options_.contentDir);
   GunLooks looks;
@@ -154,8 +198,11 @@ int MenuWindow::Run(const engine::Settings* settings) {
   const float frameTime = 1.0f / static_cast<float>(options_.fps > 0 ? options_.fps : 30);
   const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(frameTime));
   Clock::time_point last = Clock::now(), next = last;
-  int frames = 0;
-  bool open = true;
+  int frames = 0, status = 0;
+  bool open = true, clickHeld = false;
+  // The script's clock starts once the first menu frame is drawn.
+  Clock::time_point scriptStart = Clock::now();
+  std::vector<std::string> shots;
   engine::Log::Info("menu window: open (" + std::to_string(gl->framebufferWidth()) + "x" +
                     std::to_string(gl->framebufferHeight()) + ", " + gl->rendererName() + ")");
   while (open) {
@@ -172,6 +219,38 @@ int MenuWindow::Run(const engine::Settings* settings) {
     }
     backend.EndEvents();
     input.Update();
+    // The script's clicks press on one frame and release on the next.
+    if (clickHeld) {
+      input.state().SetMouseButton(engine::input::MouseButton::Left, false);
+      clickHeld = false;
+    }
+    if (script && frames > 0)
+      for (const client::ScriptCommand& c : script->Due(std::chrono::duration<double>(now - scriptStart).count())) {
+        using Kind = client::ScriptCommand::Kind;
+        if (!open) break;
+        switch (c.kind) {
+          case Kind::Click:
+            if (const auto at = WidgetCentre(world, c.text)) {
+              input.state().SetMousePosition(*at);
+              input.state().SetMouseButton(engine::input::MouseButton::Left, true);
+              clickHeld = true;
+            } else {
+              engine::Log::Error(options_.inputScript + ":" + std::to_string(c.line) + ": no widget '" + c.text +
+                                 "' on the menu page '" + kPageNames[static_cast<int>(menu.menu->currentScene())] + "'");
+              status = 2;
+              open = false;
+            }
+            break;
+          case Kind::Type: input.state().AddText(c.text); break;
+          case Kind::Key: input.state().SetKey(c.key, c.down); break;
+          case Kind::Look: input.state().AddMouseDelta(c.value); break;
+          case Kind::Screenshot: shots.push_back(c.file); break;
+          case Kind::Quit: open = false; break;
+          case Kind::Press:
+          case Kind::Release:
+          case Kind::Value: engine::Log::NotAvailable(world, "the match's actions in the menu"); break;
+        }
+      }
     const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
     ui.ProcessInput(input.state(), w, h);
     world.Step(dt);
@@ -189,6 +268,15 @@ int MenuWindow::Run(const engine::Settings* settings) {
     glViewport(0, 0, w, h);
     uiRenderer.Draw(ui.BuildDrawList(), w, h);
     ++frames;
+    for (const std::string& file : shots) {
+      std::error_code ec;
+      if (const auto parent = std::filesystem::path(file).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
+      std::string shotError;
+      if (gl->ReadFramebuffer().SavePng(file, &shotError)) engine::Log::Info("screenshot " + file);
+      else engine::Log::Error("screenshot " + file + ": " + shotError);
+    }
+    shots.clear();
     const bool lastFrame = options_.maxFrames > 0 && frames >= options_.maxFrames;
     if (lastFrame && !options_.frameShot.empty()) {
       engine::render::Image img = gl->ReadFramebuffer();
@@ -202,8 +290,49 @@ int MenuWindow::Run(const engine::Settings* settings) {
       glFinish();
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
       engine::Log::Info("menu window: first frame drawn (" + std::to_string(ms) + " ms after opening)");
+      scriptStart = Clock::now();
     }
     if (lastFrame) break;
+    if (pending_ && open) {
+      const game::MatchRequest request = *std::exchange(pending_, std::nullopt);
+      game::MyPlayerPrefs* prefs = game::MyPlayerPrefs::instance(world);
+      // The match world writes the same files: the menu's changes go first, and its copy is read again after.
+      if (prefs && prefs->unsavedChanges()) prefs->SaveData();
+      music.Update(menu.menu->musicStarted, 0.0f);
+      audioDevice.Clear();
+      audioDevice.Close();  // the match window opens the sound card itself
+      gl->Hide();
+      MenuMatchOptions matchOptions;
+      matchOptions.contentDir = options_.contentDir;
+      matchOptions.dataDir = dataDir;
+      matchOptions.navCacheDir = options_.navCacheDir;
+      matchOptions.onlyMaps = options_.onlyMaps;
+      matchOptions.width = options_.width;
+      matchOptions.height = options_.height;
+      matchOptions.gameTime = options_.hostedGameTime;
+      matchOptions.script = &script;
+      matchOptions.scriptStart = scriptStart;
+      const MenuMatchResult result = StartMatchFromMenu(request, matchOptions, worldSettings);
+      if (result.closeProgram) {
+        status = result.status;
+        break;
+      }
+      gl->MakeCurrent();
+      gl->Show();
+      audioDevice.Open();
+      if (prefs) ReloadStore(*prefs);
+      if (engine::GameObject* loading = world.Find("Loading Screen")) world.Destroy(*loading);
+      menu.menu->ChangeMenuScene(static_cast<std::int32_t>(game::MenuScene::Menu));
+      menu.menu->UpdateXP();
+      menu.menu->SetXP();
+      if (game::ShopManager* shop = game::ShopManager::instance(world)) shop->LoadShopItems();
+      // What the player sees again (tests and hosts read it from the log).
+      engine::Log::Info("menu window: back from the match (status " + std::to_string(result.status) + "): " +
+                        (menu.menu->xpText ? menu.menu->xpText->text() : std::string()) + ", " +
+                        std::to_string(prefs ? prefs->GetInt("money") : 0) + " coins");
+      last = next = Clock::now();
+      continue;
+    }
     // The menu runs at its own frame rate; a late frame does not make the next one early.
     next += framePeriod;
     const Clock::time_point after = Clock::now();
@@ -211,7 +340,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
     else next = after;
   }
   engine::Log::Info("menu window: closed after " + std::to_string(frames) + " frames");
-  return 0;
+  return status;
 }
 
 }  // namespace tarnova

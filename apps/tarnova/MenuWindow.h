@@ -4,8 +4,12 @@
 // and the music), and runs the client frame (input, interface, Step, draw)
 // at the menu's frame rate until the window is closed. Mouse, keyboard
 // (arrows move the focus, Enter submits, Escape goes back), gamepad and
-// touch reach the interface. Starting a match goes to StartMatchFromMenu.
+// touch reach the interface. Starting a match hides the menu's window and
+// plays the match in its own (StartMatchFromMenu); when that closes, the menu
+// comes back on its main page with the store read again.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/frontend/MatchStarter.h"
 
@@ -30,6 +34,13 @@ struct MenuWindowOptions {
   int maxFrames = 0;
   std::string frameShot;
   int startPage = 0;  // the MenuScene shown after the opening (screenshots)
+  // A script played across the menu and its matches (times since the first
+  // menu frame was drawn).
+  std::string inputScript;
+  // Handed to the matches started from the menu.
+  std::string navCacheDir;            // "": the user's cache
+  std::vector<std::string> onlyMaps;  // empty: every map (tests load one)
+  int hostedGameTime = 0;             // seconds per hosted game in place of the menu's (0: the menu's)
 };
 
 class MenuWindow : public game::MatchStarter {
@@ -39,13 +50,16 @@ class MenuWindow : public game::MatchStarter {
 
   explicit MenuWindow(MenuWindowOptions options) : options_(std::move(options)) {}
   // The program's exit code: 0 when closed, 1 when the window or the menu
-  // cannot be made, 2 for an unusable data folder (all logged).
+  // cannot be made, 2 for an unusable data folder or a script that does not
+  // parse or clicks a widget the screen does not have (all logged).
   int Run(const engine::Settings* settings);
 
-  void StartMatch(const game::MatchRequest& request) override;
+  // Remembers the request; the match starts after the menu's frame.
+  void StartMatch(const game::MatchRequest& request) override { pending_ = request; }
 
  private:
   MenuWindowOptions options_;
+  std::optional<game::MatchRequest> pending_;
 };
 
 }  // namespace tarnova

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", match.fullscreen, "Fill the screen");
   app.add_option("--volume", match.volume, "Sound volume 0 to 1 (default: the stored one)")
       ->check(CLI::Range(0.0f, 1.0f));
-  app.add_option("--input-script", match.inputScript, "Play a scripted session from this file");
+  app.add_option("--input-script", match.inputScript, "Play a scripted session from this file (in the menu and its matches without --host or --join)");
   app.add_option("--seconds", match.seconds, "Close the match window by itself after this many seconds")
       ->check(engine::CommandLine::NonNegative());
   tarnova::MenuWindowOptions menuOptions;
@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
   if (const auto contentDir = engine::ContentRoot::Find(contentOption, &error)) {
     menuOptions.contentDir = *contentDir;
     menuOptions.dataDir = match.dataDir;
+    menuOptions.inputScript = match.inputScript;
+    menuOptions.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
     return tarnova::MenuWindow(menuOptions).Run(&settings);
   }
   engine::Log::Error(error);

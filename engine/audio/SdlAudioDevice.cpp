@@ -14,6 +14,11 @@ SdlAudioDevice::SdlAudioDevice(int latencyFrames) : latency_(latencyFrames) {
     return;
   }
   started_ = true;
+  Open();
+}
+
+bool SdlAudioDevice::Open() {
+  if (device_ || !started_) return device_ != 0;
   SDL_AudioSpec want{}, have{};
   want.freq = AudioMixer::kOutputRate;
   want.format = AUDIO_F32SYS;
@@ -22,9 +27,15 @@ SdlAudioDevice::SdlAudioDevice(int latencyFrames) : latency_(latencyFrames) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     Log::Warning(std::string("audio: cannot open a device: ") + SDL_GetError());
-    return;
+    return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlAudioDevice::Close() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

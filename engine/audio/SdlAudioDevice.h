@@ -20,6 +20,9 @@ class SdlAudioDevice {
   int queuedFrames() const;
   // Drops what is queued (a scene change silences at once).
   void Clear();
+  // Lets the sound card go (another window plays meanwhile) and takes it again.
+  void Close();
+  bool Open();
 
  private:
   unsigned device_ = 0;

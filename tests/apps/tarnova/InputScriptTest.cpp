@@ -26,11 +26,13 @@ TEST(InputScriptTest, ReadsEveryCommandWithNamesCommentsAndTimeOrder) {
       "4 key leftShift down\n"
       "4.5 key W up\n"
       "5 screenshot shots/first person.png\n"
+      "5.5 click Item 2: village\n"
+      "5.5 type New Player  \n"
       "6 quit\r\n",
       "s.txt", Known, &error);
   ASSERT_TRUE(script) << error;
   const auto& c = script->commands();
-  ASSERT_EQ(c.size(), 8u);
+  ASSERT_EQ(c.size(), 10u);
   // Sorted by time; lines of one time keep their file order.
   EXPECT_EQ(c[0].kind, Kind::Value);
   EXPECT_EQ(c[0].action, "Move");
@@ -47,13 +49,17 @@ TEST(InputScriptTest, ReadsEveryCommandWithNamesCommentsAndTimeOrder) {
   EXPECT_EQ(c[5].key, engine::input::Key::W);
   EXPECT_FALSE(c[5].down);
   EXPECT_EQ(c[6].file, "shots/first person.png");
-  EXPECT_EQ(c[7].kind, Kind::Quit);
+  EXPECT_EQ(c[7].kind, Kind::Click);
+  EXPECT_EQ(c[7].text, "Item 2: village");
+  EXPECT_EQ(c[8].kind, Kind::Type);
+  EXPECT_EQ(c[8].text, "New Player");
+  EXPECT_EQ(c[9].kind, Kind::Quit);
 
   // Handed out once each, as their time comes.
   EXPECT_EQ(script->Due(0.5).size(), 0u);
   EXPECT_EQ(script->Due(2.5).size(), 3u);
   EXPECT_EQ(script->Due(2.5).size(), 0u);
-  EXPECT_EQ(script->Due(100).size(), 5u);
+  EXPECT_EQ(script->Due(100).size(), 7u);
   EXPECT_TRUE(script->finished());
 }
 
@@ -82,6 +88,8 @@ TEST(InputScriptTest, ABadLineIsReportedWithItsNumber) {
       {"1 key w sideways", "key wants down or up"},
       {"1 screenshot", "screenshot needs a file"},
       {"1 quit now", "quit takes nothing"},
+      {"1 click", "click needs a widget name"},
+      {"1 type", "type needs the text"},
       {"inf quit", "not a time"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "apps/tarnova/GunLooks.h"
+#include "apps/tarnova/MatchFromMenu.h"
+#include "engine/core/Settings.h"
 #include "apps/tarnova/MenuMusic.h"
 #include "apps/tarnova/MenuPictures.h"
 #include "apps/tarnova/MenuSoldierView.h"
@@ -173,4 +175,34 @@ TEST(MenuMusicTest, StartsWhenTheMenuSaysAndFollowsItsVolume) {
   other.Step(0.1f);
   EXPECT_FALSE(silent.playing());
   EXPECT_TRUE(LogHas(log, "the menu stays silent"));
+}
+
+// The menu's mode index and match fields become match options the hosting
+// check accepts, for every mode and game length the host page offers.
+TEST(MatchFromMenuTest, TheMenusRequestBecomesMatchOptionsTheHostAccepts) {
+  const char* modes[] = {"TDM", "FFA", "Survival"};
+  const engine::Settings settings;
+  for (int mode = 0; mode < 3; ++mode)
+    for (const std::int32_t length : game::MenuManager::kMatchLengths) {
+      game::MatchRequest r;
+      r.mapId = "island";
+      r.gameMode = mode;
+      r.gameTimer = length;
+      r.blueBotCount = 50;
+      r.redBotCount = 2;
+      r.botDifficulty = 3;
+      r.port = 0;
+      const server::DedicatedServerOptions o = MatchOptionsOf(r);
+      EXPECT_EQ(o.mode, modes[mode]);
+      EXPECT_EQ(o.map, "island");
+      EXPECT_EQ(o.time, length);
+      EXPECT_EQ(o.blueBots, 50);
+      EXPECT_EQ(o.redBots, 2);
+      EXPECT_EQ(o.difficulty, 3);
+      int checkedMode = -1, port = -1;
+      std::string error;
+      EXPECT_TRUE(server::CheckMatchOptions(o, settings, &checkedMode, &port, &error)) << error;
+      EXPECT_EQ(checkedMode, mode);
+      EXPECT_EQ(port, 0);
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 
 #include <chrono>
 #include <fstream>
@@ -43,6 +46,31 @@ ProgramRun Tarnova(const std::string& home, const std::string& args, const std::
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.err = testsupport::ReadFile(err);
   return r;
+}
+
+// The player data store as `tarnova prefs` prints it.
+nlohmann::json Store(const std::string& home) {
+  const std::string out = home + "/store.json";
+  const std::string command = "'" TARNOVA_PROGRAM "' prefs --data-dir '" + home + "/data' > '" + out + "' 2> /dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  return nlohmann::json::parse(testsupport::ReadFile(out), nullptr, false);
+}
+
+void WriteScript(const std::string& file, const std::string& text) { std::ofstream(file) << text; }
+
+// Clicks an input field, clears what it holds and types the text.
+std::string Retype(double& t, const std::string& field, const std::string& text) {
+  auto at = [&](double step) {
+    const std::string s = std::to_string(t);
+    t += step;
+    return s;
+  };
+  std::string lines = at(0.2) + " click " + field + "\n";
+  for (int i = 0; i < 5; ++i) {
+    lines += at(0.1) + " key backspace down\n";
+    lines += at(0.1) + " key backspace up\n";
+  }
+  return lines + at(0.3) + " type " + text + "\n";
 }
 
 // Pixels of the picture's rectangle for which `match` holds.
@@ -188,4 +216,80 @@ TEST(MenuProgram, JoinPageListsAnnouncedServersWithPingsAndJoinsOne) {
       EXPECT_EQ(starter.requests[0].port, s.port);
     }
   }
+}
+
+// One script drives the menu's host page, the match to the end of its first
+// game and the menu again (the shop and the loadout editor); a restart finds
+// the purchase and the equipped skin. The menu offers games of ten minutes at
+// least; the hosted game is shortened to 20 s so the run stays short under the
+// sanitizers.
+TEST(MenuProgram, HostsATeamMatchFromTheMenuPlaysItToItsEndThenBuysAndEquipsASkinThatOutlivesARestart) {
+  const std::string home = testsupport::MakeTempDir("menu-match");
+  // Coins for the purchase, and port 0 (any free one): the host page shows the stored port without letting it change.
+  for (const char* seed : {"money 400", "port 0"})
+    ASSERT_EQ(std::system(("'" TARNOVA_PROGRAM "' prefs --data-dir '" + home + "/data' set int " + seed + " > /dev/null 2>&1").c_str()), 0);
+  double t = 1;
+  std::string script = "1 click Play Button\n1.5 click Map Dropdown\n2 click Item 0: Village\n";
+  t = 2.5;
+  script += Retype(t, "Blue Bots Input", "2") + Retype(t, "Red Bots Input", "2");
+  script += std::to_string(t + 0.5) + " click Start Button\n";
+  // The match: the host loads, warms up for 5 s, plays 20 s; quit closes the match window.
+  script +=
+      "75 quit\n"
+      "79 click Shop Button\n"
+      "80 click Skin Shop Button\n"
+      "81 click Tile\n"  // the first skin, the AK-47's "Desert" at 150 coins
+      "82 click Confirm\n"
+      "83 click Back\n"
+      "84 click Weapons Button\n"
+      "85 click Primary Skin Dropdown\n"
+      "86 click Item 1: Desert\n"
+      "87 quit\n";
+  WriteScript(home + "/play.txt", script);
+  const ProgramRun run = Tarnova(home, "--input-script '" + home + "/play.txt' --hosted-game-seconds 20");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto hosting = run.err.find("hosting TDM on 'village', port ");
+  const auto end = run.err.find("clock: intermission");
+  const auto back = run.err.find("menu window: back from the match (status 0): ");
+  ASSERT_NE(hosting, std::string::npos) << run.err;
+  // The stored port 0 lets the system pick a free one.
+  const std::string hostLine = run.err.substr(hosting, run.err.find('\n', hosting) - hosting);
+  EXPECT_EQ(hostLine.find("port 7777"), std::string::npos) << hostLine;
+  ASSERT_NE(end, std::string::npos) << run.err;
+  ASSERT_NE(back, std::string::npos) << run.err;
+  EXPECT_LT(end, back);
+  EXPECT_EQ(run.err.find(" error "), std::string::npos) << run.err;
+
+  // The level display and coins shown on the return are the store's.
+  std::smatch shown;
+  const std::string backLine = run.err.substr(back, run.err.find('\n', back) - back);
+  ASSERT_TRUE(std::regex_search(backLine, shown, std::regex(R"(Lvl\. (\d+)  \((\d+)/\d+\), (\d+) coins)"))) << backLine;
+  const nlohmann::json store = Store(home);
+  ASSERT_TRUE(store.is_object());
+  const auto& ints = store["intDict"];
+  EXPECT_EQ(std::stoi(shown[1]), ints.value("level", 0) + 1);
+  EXPECT_EQ(std::stoi(shown[2]), ints.value("xp", 0));
+  const int coinsBack = std::stoi(shown[3]);
+  EXPECT_GE(coinsBack, 500);  // the seeded coins, the welcome gift and what the match earned
+  EXPECT_EQ(ints.value("money", -1), coinsBack - 150);
+  EXPECT_EQ(ints.value("blueBots", -1), 2);
+  EXPECT_EQ(ints.value("redBots", -1), 2);
+
+  // A restart keeps the purchase and the equipped skin, and shows them.
+  WriteScript(home + "/again.txt", "1 click Weapons Button\n2 quit\n");
+  const ProgramRun again = Tarnova(home, "--input-script '" + home + "/again.txt'");
+  ASSERT_EQ(again.code, 0) << again.err;
+  const nlohmann::json after = Store(home);
+  ASSERT_TRUE(after.is_object());
+  EXPECT_EQ(after["stringListDict"].value("ownedSkins", nlohmann::json::array()), nlohmann::json::array({"ak47_1"}));
+  EXPECT_EQ(after["intDict"].value("skin1class0", -1), 1);
+  EXPECT_EQ(after["intDict"].value("money", -1), coinsBack - 150);
+}
+
+TEST(MenuProgram, AScriptClickOnAWidgetTheScreenLacksStopsTheProgramNamingThePage) {
+  const std::string home = testsupport::MakeTempDir("menu-script");
+  WriteScript(home + "/bad.txt", "0.5 click Play Button\n1 click Shop Button\n");
+  const ProgramRun run = Tarnova(home, "--input-script '" + home + "/bad.txt'");
+  EXPECT_EQ(run.code, 2) << run.err;
+  EXPECT_NE(run.err.find("bad.txt:2: no widget 'Shop Button' on the menu page 'host'"), std::string::npos) << run.err;
 }
