@@ -74,6 +74,7 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   o.height = 270;
   o.volume = 0;
   o.match.redBots = 1;
+  o.firstClass = 0;
   engine::Settings settings;
   engine::LogCapture log;
   client::MatchWindow window;
