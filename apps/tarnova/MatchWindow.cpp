@@ -14,6 +14,7 @@
 #include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova-server/MatchLog.h"
 #include "apps/tarnova/ClientSettings.h"
+#include "apps/tarnova/ClientSounds.h"
 #include "apps/tarnova/InputScript.h"
 #include "apps/tarnova/MatchHud.h"
 #include "engine/audio/AudioMixer.h"
@@ -38,6 +39,7 @@
 #include "game/services/ClientServices.h"
 #include "game/services/DesktopServices.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/weapons/GunCatalog.h"
 #include "game/world/GameController.h"
 
 namespace client {
@@ -203,6 +205,8 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
   services_->Start(input_->device().handheld);
   mixer_ = &w.Emplace<engine::audio::AudioMixer>();
   w.Emplace<engine::audio::AudioOutput>(*mixer_, *audioDevice_);
+  sounds_ = std::make_unique<ClientSounds>(bank, *mixer_, w.Get<game::GunCatalog>());
+  w.Set<game::PresentationSounds>(sounds_.get());
   player_->manager->networkAddress = host_ ? "127.0.0.1" : o.joinHost;
   player_->manager->networkPort = host_ ? host_->manager->boundPort() : static_cast<std::uint16_t>(o.joinPort);
   if (!player_->manager->StartClient()) return 1;
@@ -323,6 +327,7 @@ void MatchWindow::Close() {
   host_.reset();
   services_.reset();
   hud_.reset();
+  sounds_.reset();
   renderer_.reset();
   if (!scratch_.empty()) {
     std::error_code ec;

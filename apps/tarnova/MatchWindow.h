@@ -82,6 +82,7 @@ struct FrameTimes {
 };
 
 class ClientSettings;
+class ClientSounds;
 class MatchHud;
 
 class MatchWindow {
@@ -111,6 +112,7 @@ class MatchWindow {
   engine::render::Renderer& renderer() { return *renderer_; }
   engine::render::GlContext& gl() { return *gl_; }
   MatchHud& hud() { return *hud_; }
+  ClientSounds& sounds() { return *sounds_; }
 
  private:
   void RunScript(double sinceStart);
@@ -125,6 +127,7 @@ class MatchWindow {
   std::unique_ptr<engine::input::SdlInputBackend> backend_;
   std::unique_ptr<engine::audio::SdlAudioDevice> audioDevice_;
   std::unique_ptr<ClientSettings> settings_;
+  std::unique_ptr<ClientSounds> sounds_;
   std::unique_ptr<game::MatchWorld> host_;
   std::unique_ptr<game::MatchWorld> player_;
   std::unique_ptr<MatchHud> hud_;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "apps/tarnova/MatchWindow.h"
+#include "apps/tarnova/ClientSounds.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -186,6 +187,7 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_LT(target->health.get(), 100.0);
   EXPECT_TRUE(fs::exists(dir + "/gun.png"));
   EXPECT_TRUE(fs::exists(dir + "/miss.png"));
+  EXPECT_GT(window.sounds().played(), 0) << "the shots were not heard";
 
   // The held gun is on the first-person layer and draws over the world.
   game::MatchView* view = game::MatchView::instance(*me.world);
