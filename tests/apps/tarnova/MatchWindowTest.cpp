@@ -7,6 +7,7 @@
 
 #include "apps/tarnova/MatchWindow.h"
 #include "apps/tarnova/ClientSounds.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -149,6 +150,29 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_TRUE(head->gameObject().activeInHierarchy());
   for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
     EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
+  // The animation clips pose those parts: the rig binds every posed part,
+  // and a walking soldier's legs swing apart.
+  const engine::Transform* model = seen->transform().Find("Model");
+  ASSERT_TRUE(model);
+  auto* animator = model->gameObject().GetComponent<engine::anim::Animator>();
+  ASSERT_TRUE(animator);
+  for (int i = 0; i < 60 && animator->boundTransforms() == 0; ++i) {
+    stand();
+    ASSERT_TRUE(window.Frame());
+  }
+  EXPECT_EQ(animator->boundTransforms(), 7) << "Body, Head, both arms, both legs and the gun hold";
+  const engine::Transform* leftLeg = seen->transform().Find("Model/Body/Soldier/LeftLeg");
+  const engine::Transform* rightLeg = seen->transform().Find("Model/Body/Soldier/RightLeg");
+  ASSERT_TRUE(leftLeg && rightLeg);
+  float widest = 0;
+  target->walkAnimationSpeed = 1;
+  for (int i = 0; i < 90; ++i) {
+    stand();
+    ASSERT_TRUE(window.Frame());
+    widest = std::max(widest, glm::degrees(glm::angle(glm::inverse(leftLeg->localRotation()) * rightLeg->localRotation())));
+  }
+  target->walkAnimationSpeed = 0;
+  EXPECT_GT(widest, 20.0f) << "the walking soldier's legs stay together";
   const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
   ASSERT_TRUE(own);
   EXPECT_FALSE(own->gameObject().activeSelf());
