@@ -23,6 +23,7 @@
 #include "game/control/PlayerInput.h"
 #include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
+#include "game/presentation/BulletHole.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/presentation/view/HeadCamera.h"
 #include "game/presentation/view/MatchView.h"
@@ -227,13 +228,34 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_GT(Differing(withGun, withoutGun, w / 2, h / 2, w, h), w * h / 80);
   EXPECT_EQ(Differing(withGun, withoutGun, 0, 0, w / 3, h / 3), 0);
 
-  // A bullet hole the presentation leaves on the wall gets its decal.
-  engine::RaycastHit wall;
-  const engine::Vec3 eyeNow = player->transform().position() + engine::Vec3(0, 1.7f, 0);
-  ASSERT_TRUE(me.physics->Raycast(eyeNow, player->transform().forward(), 40, &wall, engine::Layers::Mask({"Default"})));
-  engine::GameObject& hole = me.world->CreateObject("BulletHole");
-  hole.transform().SetPositionAndRotation(wall.point, engine::math::LookRotation(-wall.normal));
-  for (int i = 0; i < 10; ++i) me.world->Step(1.0f / 60);
-  EXPECT_TRUE(hole.GetComponent<engine::render::Decal>());
+  // The missed shot left a bullet hole with its decal on what it struck off
+  // the soldier's line, and the picture taken after it shows the hole.
+  const engine::Vec3 missed(std::sin(glm::radians(yaw + 12)), 0, std::cos(glm::radians(yaw + 12)));
+  const engine::Vec3 from = player->transform().position();
+  engine::GameObject* behind = nullptr;
+  for (game::BulletHole* hole : me.world->FindComponents<game::BulletHole>()) {
+    engine::GameObject* o = &hole->gameObject();
+    engine::Vec3 to = o->transform().position() - from;
+    to.y = 0;
+    if (glm::length(to) > 2 && glm::dot(glm::normalize(to), missed) > 0.99f) behind = o;
+  }
+  ASSERT_TRUE(behind) << "no bullet hole where the missed shot struck";
+  EXPECT_TRUE(behind->GetComponent<engine::render::Decal>());
+  std::string pngError;
+  const engine::render::Image miss = engine::render::Image::Load(dir + "/miss.png", &pngError);
+  ASSERT_EQ(miss.width(), w) << pngError;
+  const engine::Vec3 at =
+      view->viewCamera()->WorldToViewportPoint(behind->transform().position(), static_cast<float>(w) / h);
+  ASSERT_GT(at.z, 0);
+  // The hole is dark against the lit wall around it.
+  const int hx = static_cast<int>(at.x * w), hy = static_cast<int>((1 - at.y) * h);
+  auto brightness = [&](int x, int y) {
+    const auto p = miss.At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+    return p.r + p.g + p.b;
+  };
+  int darkest = 765;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) darkest = std::min(darkest, brightness(hx + dx, hy + dy));
+  EXPECT_LT(darkest + 60, (brightness(hx - 12, hy) + brightness(hx + 12, hy)) / 2) << "the hole is not pictured";
   window.Close();
 }
