@@ -84,7 +84,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   std::vector<bool> gone(clients.size(), false);
   std::vector<std::uint64_t> lastReceived(clients.size(), 0);
   double sinceReport = 0;
-  RunFrames(o.seconds, 60, [&](float dt) {
+  RunFrames(o.seconds, 60, [&](float dt, double realDt) {
     // Each player lives on its own: one that is refused ("the server is
     // full"), dropped or cut off leaves the others playing. The run ends
     // when every player is gone.
@@ -92,7 +92,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     for (size_t i = 0; i < clients.size(); ++i) {
       if (gone[i]) continue;
       game::MatchWorld& c = clients[i];
-      c.world->Step(dt);
+      c.world->Step(dt, realDt);
       const bool connected = c.manager->isClientConnected();
       if (connected) wasConnected[i] = true;
       if (c.manager->isClientActive() && (connected || !wasConnected[i])) {

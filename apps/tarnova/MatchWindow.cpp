@@ -241,7 +241,8 @@ bool MatchWindow::Frame() {
   const auto now = Clock::now();
   if (options_.seconds > 0 && std::chrono::duration<double>(now - opened_).count() >= options_.seconds) return false;
   // A stalled machine does not make the next frame a huge step.
-  const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 1e-4f, 0.1f);
+  const double realDt = std::chrono::duration<double>(now - last_).count();
+  const float dt = std::clamp(static_cast<float>(realDt), 1e-4f, 0.1f);
   last_ = now;
 
   input_->BeginFrame();
@@ -266,10 +267,12 @@ bool MatchWindow::Frame() {
   }
   auto ms = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
   auto mark = Clock::now();
-  if (host_) host_->world->Step(dt);
+  // The host checks movement on the real clock: a stall must not make the
+  // moves that queued up during it look too fast.
+  if (host_) host_->world->Step(dt, realDt);
   times_.host = ms(mark);
   mark = Clock::now();
-  player_->world->Step(dt);
+  player_->world->Step(dt, realDt);
   services_->Update(dt, false);
   times_.client = ms(mark);
   if (player_->manager->isClientConnected()) wasConnected_ = true;
