@@ -147,8 +147,8 @@ int RunDedicatedServer(const DedicatedServerOptions& o, const engine::Settings& 
                     ": " + o.mode + " on '" + o.map + "', " + std::to_string(o.time) + " s games");
 
   InstallStopSignals();
-  RunFrames(o.seconds, 60, [&](float dt) {
-    server.world->Step(dt);
+  RunFrames(o.seconds, 60, [&](float dt, double realDt) {
+    server.world->Step(dt, realDt);
     return true;
   });
 

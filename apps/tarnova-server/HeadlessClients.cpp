@@ -89,7 +89,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
   constexpr double kJoinSpacing = 0.25;
   std::size_t started = 0;
   double elapsed = 0;
-  RunFrames(o.seconds, 60, [&](float dt) {
+  RunFrames(o.seconds, 60, [&](float dt, double realDt) {
     for (; started < clients.size() && elapsed >= kJoinSpacing * static_cast<double>(started); ++started)
       if (!clients[started].manager->StartClient()) {
         gone[started] = true;
@@ -104,7 +104,7 @@ int RunHeadlessClients(const HeadlessClientOptions& o) {
     for (size_t i = 0; i < started; ++i) {
       if (gone[i]) continue;
       game::MatchWorld& c = clients[i];
-      c.world->Step(dt);
+      c.world->Step(dt, realDt);
       const bool connected = c.manager->isClientConnected();
       if (connected) wasConnected[i] = true;
       if (c.manager->isClientActive() && (connected || !wasConnected[i])) {

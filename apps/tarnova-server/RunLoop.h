@@ -9,8 +9,9 @@ namespace server {
 void InstallStopSignals();
 bool StopRequested();
 
-// Calls frame(dt) at `fps` frames a second until `seconds` have passed
-// (0: no limit), a stop signal arrives or frame returns false.
-void RunFrames(double seconds, int fps, const std::function<bool(float dt)>& frame);
+// Calls frame(dt, realDt) at `fps` frames a second until `seconds` have
+// passed (0: no limit), a stop signal arrives or frame returns false. dt is
+// cut short after a stall; realDt is the time that really passed.
+void RunFrames(double seconds, int fps, const std::function<bool(float dt, double realDt)>& frame);
 
 }  // namespace server

@@ -14,25 +14,32 @@
 #include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova-server/MatchLog.h"
 #include "apps/tarnova/ClientSettings.h"
+#include "apps/tarnova/ClientSounds.h"
 #include "apps/tarnova/InputScript.h"
+#include "apps/tarnova/MatchHud.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Clipboard.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "game/control/PlayerInput.h"
+#include "game/hud/UIManager.h"
 #include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/persistence/DataFolder.h"
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/presentation/view/MatchView.h"
+#include "game/services/ClientServices.h"
+#include "game/services/DesktopServices.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/weapons/GunCatalog.h"
 #include "game/world/GameController.h"
 
 namespace client {
@@ -167,8 +174,8 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
   engine::World& w = *player_->world;
   FirstRunDefaults(*player_->prefs);
   settings_ = std::make_unique<ClientSettings>(player_->prefs, o.volume);
-  w.Set<game::ControllerHud>(settings_.get());
   w.Set<game::LocalDisplay>(settings_.get());
+  if (o.touch) game::UIManager::ForceHandheldLayout(*input_);
   playerInput_ = game::PlayerInput::Install(w, *input_, o.contentDir, &error);
   view_ = playerInput_ ? game::MatchView::Install(w, o.contentDir, &error) : nullptr;
   if (!view_) {
@@ -178,8 +185,27 @@ int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& setti
   auto& bank = w.Emplace<engine::audio::SoundBank>();
   if (!bank.LoadFile(o.contentDir + "/audio/sounds.json"))
     engine::Log::Warning("no sounds: " + o.contentDir + "/audio/sounds.json did not load");
+  hud_ = std::make_unique<MatchHud>();
+  if (!hud_->Install(w, *input_, bank, o.contentDir, gl_->framebufferWidth(), gl_->framebufferHeight(), &error)) {
+    engine::Log::Error("the HUD: " + error);
+    return 1;
+  }
+  hud_->ui().onQuit = [this] { quit_ = true; };
+  // Desktop platform services: no ads or review flow, the system browser and SDL's clipboard.
+  desktop_ = std::make_unique<game::DesktopServices>();
+  desktop_->clipboard = [](const std::string& text) {
+    std::string clipError;
+    const bool ok = engine::input::Clipboard::Copy(text, &clipError);
+    if (!ok) engine::Log::Warning("the clipboard: " + clipError);
+    return ok;
+  };
+  services_ = std::make_unique<game::ClientServices>(*desktop_, &settings);
+  services_->Install(w);
+  services_->Start(input_->device().handheld);
   mixer_ = &w.Emplace<engine::audio::AudioMixer>();
   w.Emplace<engine::audio::AudioOutput>(*mixer_, *audioDevice_);
+  sounds_ = std::make_unique<ClientSounds>(bank, *mixer_, w.Get<game::GunCatalog>());
+  w.Set<game::PresentationSounds>(sounds_.get());
   player_->manager->networkAddress = host_ ? "127.0.0.1" : o.joinHost;
   player_->manager->networkPort = host_ ? host_->manager->boundPort() : static_cast<std::uint16_t>(o.joinPort);
   if (!player_->manager->StartClient()) return 1;
@@ -218,7 +244,8 @@ bool MatchWindow::Frame() {
   const auto now = Clock::now();
   if (options_.seconds > 0 && std::chrono::duration<double>(now - opened_).count() >= options_.seconds) return false;
   // A stalled machine does not make the next frame a huge step.
-  const float dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 1e-4f, 0.1f);
+  const double realDt = std::chrono::duration<double>(now - last_).count();
+  const float dt = std::clamp(static_cast<float>(realDt), 1e-4f, 0.1f);
   last_ = now;
 
   input_->BeginFrame();
@@ -232,26 +259,28 @@ bool MatchWindow::Frame() {
       quit_ = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
-    // Escape lets the cursor go (the pause menu's place) and takes it back.
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) paused_ = !paused_;
     backend_->HandleEvent(e);
   }
-  input_->SetCursorLocked(focused_ && !paused_);
+  // The HUD frees the cursor in its menus (pause, class chooser); a window
+  // without focus never holds it.
+  input_->SetCursorLocked(focused_ && !hud_->ui().cursorFree);
   backend_->EndEvents();
   input_->Update();
-
-  // The menu's class choice, until the menu exists: the first class.
-  game::MultiplayerPlayer* me = game::MultiplayerPlayer::playerInstance(*player_->world);
-  if (me && me->initialized && !classChosen_) {
+  hud_->Update(gl_->framebufferWidth(), gl_->framebufferHeight());
+  // A chosen class closes the chooser the HUD opens with (after its start).
+  if (options_.firstClass >= 0 && !classChosen_ && player_->world->time().frameCount > 0) {
     classChosen_ = true;
-    me->ChooseClass(0);
+    hud_->ui().ChooseClass(options_.firstClass);
   }
   auto ms = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
   auto mark = Clock::now();
-  if (host_) host_->world->Step(dt);
+  // The host checks movement on the real clock: a stall must not make the
+  // moves that queued up during it look too fast.
+  if (host_) host_->world->Step(dt, realDt);
   times_.host = ms(mark);
   mark = Clock::now();
-  player_->world->Step(dt);
+  player_->world->Step(dt, realDt);
+  services_->Update(dt, false);
   times_.client = ms(mark);
   if (player_->manager->isClientConnected()) wasConnected_ = true;
   if (!player_->manager->isClientActive()) {
@@ -261,7 +290,8 @@ bool MatchWindow::Frame() {
     status_ = 1;
     return false;
   }
-  mixer_->SetMasterVolume(settings_->Volume());
+  // The pause menu's volume (kept in the store), unless --volume set one.
+  mixer_->SetMasterVolume(options_.volume >= 0 ? options_.volume : hud_->ui().Volume());
   mark = Clock::now();
   Draw();
   times_.draw = ms(mark);
@@ -278,7 +308,9 @@ void MatchWindow::Draw() {
   }
   // The player's shadow setting, as its record asked the display.
   if (auto* look = player_->world->Get<engine::render::RenderSettings>()) look->shadows = settings_->sunShadows();
-  renderer_->Render(*player_->world, gl_->framebufferWidth(), gl_->framebufferHeight());
+  const int width = gl_->framebufferWidth(), height = gl_->framebufferHeight();
+  renderer_->Render(*player_->world, width, height);
+  hud_->Draw(width, height);
   for (const std::string& file : screenshots_) {
     const engine::render::Image image = gl_->ReadFramebuffer();
     std::error_code ec;
@@ -303,6 +335,9 @@ void MatchWindow::Close() {
   }
   player_.reset();
   host_.reset();
+  services_.reset();
+  hud_.reset();
+  sounds_.reset();
   renderer_.reset();
   if (!scratch_.empty()) {
     std::error_code ec;

@@ -31,6 +31,8 @@ class SdlAudioDevice;
 }  // namespace engine
 
 namespace game {
+class ClientServices;
+class DesktopServices;
 class MatchView;
 class MatchWorld;
 class PlayerInput;
@@ -61,6 +63,10 @@ struct MatchWindowOptions {
   bool fullscreen = false;
   float volume = -1;  // 0..1; < 0: the store's "volume"
   std::string inputScript;
+  // The class chosen for the player at once (0..3); -1: the HUD's class chooser.
+  int firstClass = -1;
+  // The handheld layout with the touch panel, the mouse acting as a finger.
+  bool touch = false;
   // Stop by itself after this long (0: until the window closes or the script quits).
   double seconds = 0;
   std::string navCacheDir;  // "": the user's cache
@@ -77,6 +83,8 @@ struct FrameTimes {
 };
 
 class ClientSettings;
+class ClientSounds;
+class MatchHud;
 
 // The action names of the "OnlinePlayer" set, for checking a script.
 InputScript::ActionCheck ScriptActionNames(const std::string& contentDir);
@@ -113,6 +121,8 @@ class MatchWindow {
   game::MatchWorld& player() { return *player_; }
   engine::render::Renderer& renderer() { return *renderer_; }
   engine::render::GlContext& gl() { return *gl_; }
+  MatchHud& hud() { return *hud_; }
+  ClientSounds& sounds() { return *sounds_; }
 
  private:
   void RunScript(double sinceStart);
@@ -127,15 +137,19 @@ class MatchWindow {
   std::unique_ptr<engine::input::SdlInputBackend> backend_;
   std::unique_ptr<engine::audio::SdlAudioDevice> audioDevice_;
   std::unique_ptr<ClientSettings> settings_;
+  std::unique_ptr<ClientSounds> sounds_;
   std::unique_ptr<game::MatchWorld> host_;
   std::unique_ptr<game::MatchWorld> player_;
+  std::unique_ptr<MatchHud> hud_;
+  std::unique_ptr<game::DesktopServices> desktop_;
+  std::unique_ptr<game::ClientServices> services_;
   game::PlayerInput* playerInput_ = nullptr;
   game::MatchView* view_ = nullptr;
   engine::audio::AudioMixer* mixer_ = nullptr;
   std::string scratch_;
   std::chrono::steady_clock::time_point opened_, scriptStart_, last_;
   std::vector<std::string> screenshots_;
-  bool quit_ = false, paused_ = false, focused_ = true, classChosen_ = false, wasConnected_ = false;
+  bool quit_ = false, focused_ = true, classChosen_ = false, wasConnected_ = false;
   int status_ = 0;
   FrameTimes times_;
 };

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   app.add_option("--volume", match.volume, "Sound volume 0 to 1 (default: the stored one)")
       ->check(CLI::Range(0.0f, 1.0f));
   app.add_option("--input-script", match.inputScript, "Play a scripted session from this file (in the menu and its matches without --host or --join)");
+  app.add_flag("--touch", match.touch, "Play with the touch panel, the mouse as a finger");
   app.add_option("--seconds", match.seconds, "Close the match window by itself after this many seconds")
       ->check(engine::CommandLine::NonNegative());
   tarnova::MenuWindowOptions menuOptions;
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     match.navCacheDir = engine::NavMeshCache::FromSettings(settings).folder();
+    // A scripted session plays the first class: no one is there to choose.
+    if (!match.inputScript.empty()) match.firstClass = 0;
     return client::RunMatchWindow(match, settings);
   }
   if (!shot.file.empty()) {

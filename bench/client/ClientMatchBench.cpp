@@ -58,6 +58,7 @@ Result Run(const std::string& map, int blue, int red, const std::string& dataDir
   o.match.port = 0;
   o.volume = 0.5f;
   o.capFrameRate = false;
+  o.firstClass = 0;  // no one to click the HUD's class chooser
   engine::Settings settings;
   client::MatchWindow window;
   Result r;

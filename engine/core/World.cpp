@@ -111,10 +111,11 @@ void World::RunStarts() {
   }
 }
 
-void World::Step(float dt) {
+void World::Step(float dt, double realDt) {
   WorldLogScope scope(config_.name);
   time_.deltaTime = dt;
   time_.time += dt;
+  time_.realTime += std::max(realDt, static_cast<double>(dt));
   time_.frameCount++;
 
   for (WorldSystem* s : systems_) s->OnFrameBegin(*this);

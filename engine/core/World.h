@@ -82,8 +82,9 @@ class World {
     World& world_;
   };
 
-  // One frame with frame time dt (seconds).
-  void Step(float dt);
+  // One frame with frame time dt (seconds). realDt: the time that really
+  // passed, when the caller cut dt short after a stall (never less than dt).
+  void Step(float dt, double realDt = 0);
 
   // Per-world instances: the objects the game reaches through a static
   // `instance` live here, one per world. Set(nullptr) clears.

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/presentation/PlayerHud.h"
+#include "game/presentation/PresentationSounds.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/SoldierMatch.h"
@@ -129,13 +130,29 @@ void ExplosionRules::SpawnEffect(ExplosionEffect effect, const engine::Vec3& at)
     fx->transform().SetPositionAndRotation(at, engine::math::Identity());
     world_.Destroy(*fx, kEffectLifetime);
   }
+  // The bang, fading with the distance to the local player.
+  const MultiplayerPlayer* local = MultiplayerPlayer::playerInstance(world_);
+  PresentationSounds* sounds = world_.Get<PresentationSounds>();
+  if (!local || !sounds) return;
+  SoundRequest r;
+  r.kind = effect == ExplosionEffect::Plane ? SoundKind::BigExplosion : SoundKind::Explosion;
+  r.volume = ExplosionVolume(engine::math::Distance(local->transform().position(), at));
+  r.priority = 1;
+  if (r.volume > 0) sounds->PlayAt(at, r);
 }
 
 void ExplosionRules::Bounce(const engine::Vec3& at, const std::string& sound) {
   const MultiplayerPlayer* local = MultiplayerPlayer::playerInstance(world_);
   if (!local || sound.empty()) return;
-  if (Throwable::BounceVolume(engine::math::Distance(local->transform().position(), at)) <= 0) return;
-  engine::Log::NotAvailable(world_, "Bounce sounds");
+  const float volume = Throwable::BounceVolume(engine::math::Distance(local->transform().position(), at));
+  if (volume <= 0) return;
+  PresentationSounds* sounds = world_.Get<PresentationSounds>();
+  if (!sounds) return;  // a client without sound
+  SoundRequest r;
+  r.kind = SoundKind::Bounce;
+  r.clip = sound;
+  r.volume = volume;
+  sounds->PlayAt(at, r);
 }
 
 void ExplosionRules::ExplodeFeedback(std::uint32_t senderId) {

@@ -44,6 +44,11 @@ class ExplosionRules : public ExplosionHandler {
   bool ReachesSoldier(const engine::Vec3& centre, const MultiplayerSoldier& soldier) const;
   // Whether a player looks toward the point (within 90 degrees of its view).
   static bool Faces(const MultiplayerPlayer& player, const engine::Vec3& point);
+  // An explosion's loudness at a distance: full up to 20 m, fading to
+  // silence at 300 m.
+  static float ExplosionVolume(float distance) {
+    return distance <= 20 ? 1.0f : distance >= 300 ? 0.0f : 1.0f - (distance - 20) / 280;
+  }
 
  private:
   engine::World& world_;

@@ -621,7 +621,9 @@ void UIManager::SetEndGameDisplay(std::int32_t team1Score, std::int32_t team2Sco
   rewardsBooked_ = true;
   if (MyPlayerPrefs* prefs = MyPlayerPrefs::instance(world())) {
     prefs->SetInt("money", prefs->GetInt("money") + moneyEarnedThisRound, false);
-    prefs->SetInt("xp", prefs->GetInt("xp") + xpEarnedThisRound, false);
+    // The kills' experience went into the store as each kill came; the
+    // panel shows it with the bonus, and only the bonus is added now.
+    prefs->SetInt("xp", prefs->GetInt("xp") + xp, false);
     prefs->SaveData();
   }
 }

@@ -11,8 +11,10 @@ bool MovementCheck::Accept(const engine::Vec3& position, double now) {
     return true;
   }
   const float elapsed = static_cast<float>(std::max(0.0, now - time_));
+  const float saving = std::clamp(elapsed, limits_.bunching, std::max(limits_.bunching, limits_.hitch));
   auto grown = [&](float budget, float speed) {
-    return std::min(budget + speed * elapsed, limits_.slack + speed * limits_.bunching);
+    const float cap = limits_.slack + speed * saving;
+    return budget >= cap ? budget : std::min(budget + speed * elapsed, cap);
   };
   const float horizontalBudget = grown(horizontalBudget_, limits_.horizontal);
   const float upBudget = grown(upBudget_, limits_.up);

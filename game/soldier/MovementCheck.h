@@ -4,7 +4,10 @@
 // distance that grows at the fastest legitimate pace (running with the
 // fastest perk, jumping or climbing, falling) up to a cap that absorbs
 // updates bunched by network jitter; an accepted update spends the distance
-// it moved. A refused update leaves the anchor and the budgets as they were,
+// it moved. After a longer gap (a stalled host frame, whose queued updates
+// arrive at once) the cap grows with the gap, up to `hitch` seconds of
+// movement; what was saved is not cut back until it is spent. Times are the
+// host's real clock, which a stalled frame does not hold back. A refused update leaves the anchor and the budgets as they were,
 // so a client that keeps moving too fast stays refused.
 #include "engine/core/MathTypes.h"
 
@@ -18,6 +21,7 @@ class MovementCheck {
     float down = 60;        // a long fall
     float slack = 1.5f;     // metres on top of each budget
     float bunching = 0.5f;  // seconds of movement a budget may save up
+    float hitch = 3;        // ... and after a gap this long, as long as the gap
   };
 
   MovementCheck() = default;

@@ -12,11 +12,13 @@ namespace game {
 
 void MultiplayerPlayer::ServerTeleported() {
   moveCheck_.Clear();
-  teleportGraceUntil_ = world().time().time + kTeleportGrace;
+  teleportGraceUntil_ = world().time().realTime + kTeleportGrace;
 }
 
 bool MultiplayerPlayer::AcceptOwnerPose(const engine::net::TransformSample& sample) {
-  const double now = world().time().time;
+  // The real clock: a stalled host frame advances the world's clock by less
+  // than the time the client kept moving in.
+  const double now = world().time().realTime;
   // Seated, the vehicle carries the soldier; leaving it, or a move of the
   // host's own, starts a grace in which any position is the new anchor.
   if (inTank != wasInTank_) {

@@ -53,9 +53,6 @@ class MatchView : public engine::Component {
   // in the looks of the soldier that died there.
   void DressDeadBody(const engine::Vec3& at, int team, bool juggernaut);
 
-  // Swings the limbs of moving soldiers while no animation clip poses them.
-  bool limbFallback = true;
-
   void OnLateUpdate() override;
   void OnDestroy() override;
 

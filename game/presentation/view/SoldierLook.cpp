@@ -38,7 +38,6 @@ void SoldierLook::OnStart() {
   if (!under) under = &gameObject();
   parts_ = view->soldierModel().Build(world(), under, view->TeamMaterial(0, false));
   parts_.root->SetLayerRecursively(gameObject().layer());
-  lastPosition_ = transform().position();
   Refresh();
 }
 
@@ -85,21 +84,6 @@ void SoldierLook::OnLateUpdate() {
   // The body left behind, in this soldier's colours.
   if (animator->isDead && !wasDead_) view->DressDeadBody(transform().position(), team_, juggernaut_);
   wasDead_ = animator->isDead;
-  const float dt = world().time().deltaTime;
-  if (view->limbFallback && dt > 0) SwingLimbs(dt);
-}
-
-void SoldierLook::SwingLimbs(float dt) {
-  const engine::Vec3 p = transform().position();
-  engine::Vec3 moved = p - lastPosition_;
-  lastPosition_ = p;
-  moved.y = 0;
-  const float speed = std::min(glm::length(moved) / dt, 8.0f);
-  // A stride per 1.4 m; the swing grows with speed and fades when standing.
-  stride_ = speed > 0.2f ? stride_ + glm::length(moved) / 1.4f * 6.2831853f : stride_ * 0.8f;
-  const float swing = std::sin(stride_) * std::min(speed / 4.0f, 1.0f) * 35.0f;
-  if (parts_.leftLeg) parts_.leftLeg->SetLocalEulerAngles({swing, 0, 0});
-  if (parts_.rightLeg) parts_.rightLeg->SetLocalEulerAngles({-swing, 0, 0});
 }
 
 }  // namespace game

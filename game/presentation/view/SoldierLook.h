@@ -32,7 +32,6 @@ class SoldierLook : public engine::Component {
 
  private:
   void Refresh();
-  void SwingLimbs(float dt);
 
   engine::render::SoldierParts parts_;
   int team_ = -1;
@@ -40,8 +39,6 @@ class SoldierLook : public engine::Component {
   int shape_ = -1;
   bool wasDead_ = false;
   bool ownBody_ = false;
-  engine::Vec3 lastPosition_{0};
-  float stride_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "apps/tarnova/MatchWindow.h"
+#include "apps/tarnova/ClientSounds.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -16,11 +18,16 @@
 #include "engine/render/Decal.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "engine/sensors/RangeSensor.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/control/PlayerInput.h"
+#include "game/hud/UIManager.h"
+#include "game/persistence/MyPlayerPrefs.h"
+#include "apps/tarnova/MatchHud.h"
 #include "game/match/MatchWorld.h"
 #include "game/match/MultiplayerManager.h"
+#include "game/presentation/BulletHole.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/presentation/view/HeadCamera.h"
 #include "game/presentation/view/MatchView.h"
@@ -44,6 +51,99 @@ int Differing(const engine::render::Image& a, const engine::render::Image& b, in
   return n;
 }
 
+// The staged scene both tests play: a hosted "village" match with one bot
+// on the other team, the player spawned and facing a wall 14 to 30 m away,
+// the bot standing 8 m out on that line, facing the player and not fighting.
+struct Scene {
+  client::MatchWindow& window;
+  game::MatchWorld& host;
+  game::MatchWorld& me;
+  game::MultiplayerPlayer* player = nullptr;
+  game::MultiplayerPlayer* copy = nullptr;  // the player on the host
+  game::MultiplayerBot* target = nullptr;
+  engine::Vec3 start{0}, forward{0};
+  float yaw = -1;
+
+  explicit Scene(client::MatchWindow& w) : window(w), host(*w.host()), me(w.player()) {}
+
+  // Holds the bot in its place; call every frame.
+  void Stand() {
+    if (engine::NavAgent* a = target->navigator.get()) a->SetEnabled(false);
+    if (engine::RangeSensor* s = target->rangeSensor.get()) s->SetEnabled(false);
+    target->stunned = true;  // it does not fight back
+    target->target = nullptr;
+    target->transform().SetPosition(start + forward * 8.0f);
+    target->transform().SetEulerAngles({0, yaw + 180, 0});
+  }
+
+  // Plays frames until all is in place; false (with a test failure) when it cannot.
+  bool Stage() {
+    auto ready = [&] {
+      player = game::MultiplayerPlayer::playerInstance(*me.world);
+      if (!player || !player->GetAnimator()->gun || !player->CanFight()) return false;
+      copy = nullptr;
+      for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
+        if (p->netId() == player->netId()) copy = p;
+      return copy && copy->immunityTimer <= 0;
+    };
+    for (int i = 0; i < 3000 && !ready(); ++i)
+      if (!window.Frame()) {
+        ADD_FAILURE() << "the match ended before the player spawned";
+        return false;
+      }
+    if (!ready()) return false;
+    // The spawn point's position arrives with the respawn; let it settle.
+    for (int i = 0; i < 60; ++i)
+      if (!window.Frame()) return false;
+    host.manager->gameStarted = me.manager->gameStarted = true;
+    host.manager->serverCountdown = 9999;
+    start = player->transform().position();
+    const engine::Vec3 eye = start + engine::Vec3(0, 1.7f, 0);
+    for (float y = 0; y < 360 && yaw < 0; y += 5) {
+      const engine::Vec3 dir(std::sin(glm::radians(y)), 0, std::cos(glm::radians(y)));
+      engine::RaycastHit hit;
+      if (me.physics->Raycast(eye, dir, 30, &hit, engine::Layers::Mask({"Default"})) && hit.distance > 14) yaw = y;
+    }
+    if (yaw < 0) {
+      ADD_FAILURE() << "no wall in reach of the spawn";
+      return false;
+    }
+    forward = engine::Vec3(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+    copy->ServerTeleported();
+    player->transform().SetEulerAngles({0, yaw, 0});
+    for (int i = 0; i < 3000 && !target; ++i) {
+      for (const auto& b : host.manager->bots)
+        if (auto* bot = dynamic_cast<game::MultiplayerBot*>(b.get()); bot && bot->team != copy->team) target = bot;
+      if (!target && !window.Frame()) return false;
+    }
+    if (!target) {
+      ADD_FAILURE() << "no bot on the other team";
+      return false;
+    }
+    for (int i = 0; i < 3000 && !(target->CanFight() && target->immunityTimer <= 0); ++i) {
+      Stand();
+      if (!window.Frame()) return false;
+    }
+    return true;
+  }
+};
+
+client::MatchWindowOptions VillageWithABot(const std::string& dir) {
+  client::MatchWindowOptions o;
+  o.contentDir = testsupport::ContentDir();
+  o.dataDir = dir + "/data";
+  o.navCacheDir = dir + "/nav";
+  o.onlyMaps = {"village"};
+  o.match.map = "village";
+  o.match.port = 0;
+  o.width = 480;
+  o.height = 270;
+  o.volume = 0;
+  o.match.redBots = 1;
+  o.firstClass = 0;
+  return o;
+}
+
 }  // namespace
 
 TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) {
@@ -63,78 +163,21 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
                                "3.3 release Left Click\n"
                                "3.8 screenshot " << dir << "/miss.png\n"
                                "4.2 quit\n";
-  client::MatchWindowOptions o;
-  o.contentDir = testsupport::ContentDir();
-  o.dataDir = dir + "/data";
-  o.navCacheDir = dir + "/nav";
-  o.onlyMaps = {"village"};
-  o.match.map = "village";
-  o.match.port = 0;
-  o.width = 480;
-  o.height = 270;
-  o.volume = 0;
-  o.match.redBots = 1;
+  const client::MatchWindowOptions o = VillageWithABot(dir);
   engine::Settings settings;
   engine::LogCapture log;
   client::MatchWindow window;
   ASSERT_EQ(window.Open(o, settings), 0);
-  game::MatchWorld& host = *window.host();
   game::MatchWorld& me = window.player();
 
-  // The player joins, chooses its class and spawns with its gun.
-  game::MultiplayerPlayer* player = nullptr;
-  game::MultiplayerPlayer* copy = nullptr;
-  auto ready = [&] {
-    player = game::MultiplayerPlayer::playerInstance(*me.world);
-    if (!player || !player->GetAnimator()->gun || !player->CanFight()) return false;
-    copy = nullptr;
-    for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
-      if (p->netId() == player->netId()) copy = p;
-    return copy && copy->immunityTimer <= 0;
-  };
-  for (int i = 0; i < 3000 && !ready(); ++i) ASSERT_TRUE(window.Frame()) << "the match ended before the player spawned";
-  ASSERT_TRUE(ready());
-  // The spawn point's position arrives with the respawn; let it settle.
-  for (int i = 0; i < 60; ++i) ASSERT_TRUE(window.Frame());
-  host.manager->gameStarted = me.manager->gameStarted = true;
-  host.manager->serverCountdown = 9999;
-
-  // A direction with a wall 14 to 30 m away at eye height, and a soldier of
-  // the other team standing 8 m out on that line, facing the player.
-  const engine::Vec3 start = player->transform().position();
-  const engine::Vec3 eye = start + engine::Vec3(0, 1.7f, 0);
-  float yaw = -1;
-  for (float y = 0; y < 360 && yaw < 0; y += 5) {
-    const engine::Vec3 dir(std::sin(glm::radians(y)), 0, std::cos(glm::radians(y)));
-    engine::RaycastHit hit;
-    if (me.physics->Raycast(eye, dir, 30, &hit, engine::Layers::Mask({"Default"})) && hit.distance > 14) yaw = y;
-  }
-  ASSERT_GE(yaw, 0) << "no wall in reach of the spawn";
-  const engine::Vec3 forward(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
-  copy->ServerTeleported();
-  player->transform().SetEulerAngles({0, yaw, 0});
-  // The match's one bot is on the other team.
-  game::MultiplayerBot* target = nullptr;
-  for (int i = 0; i < 3000 && !target; ++i) {
-    for (const auto& b : host.manager->bots)
-      if (auto* bot = dynamic_cast<game::MultiplayerBot*>(b.get()); bot && bot->team != copy->team) target = bot;
-    if (!target) {
-      ASSERT_TRUE(window.Frame());
-    }
-  }
-  ASSERT_TRUE(target);
-  auto stand = [&] {
-    if (engine::NavAgent* a = target->navigator.get()) a->SetEnabled(false);
-    if (engine::RangeSensor* s = target->rangeSensor.get()) s->SetEnabled(false);
-    target->stunned = true;  // it does not fight back
-    target->target = nullptr;
-    target->transform().SetPosition(start + forward * 8.0f);
-    target->transform().SetEulerAngles({0, yaw + 180, 0});
-  };
-  for (int i = 0; i < 3000 && !(target->CanFight() && target->immunityTimer <= 0); ++i) {
-    stand();
-    ASSERT_TRUE(window.Frame());
-  }
+  Scene scene(window);
+  ASSERT_TRUE(scene.Stage());
+  game::MultiplayerPlayer* player = scene.player;
+  game::MultiplayerPlayer* copy = scene.copy;
+  game::MultiplayerBot* target = scene.target;
+  const engine::Vec3 start = scene.start;
+  const float yaw = scene.yaw;
+  auto stand = [&] { scene.Stand(); };
 
   // Every soldier wears a model whose parts animation clips find by name; the
   // player's own body is hidden from its eyes.
@@ -147,6 +190,29 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_TRUE(head->gameObject().activeInHierarchy());
   for (const char* part : {"Body/RightArm", "Body/LeftArm", "RightLeg", "LeftLeg", "Body/GunHold/Gun"})
     EXPECT_TRUE(seen->transform().Find(std::string("Model/Body/Soldier/") + part)) << part;
+  // The animation clips pose those parts: the rig binds every posed part,
+  // and a walking soldier's legs swing apart.
+  const engine::Transform* model = seen->transform().Find("Model");
+  ASSERT_TRUE(model);
+  auto* animator = model->gameObject().GetComponent<engine::anim::Animator>();
+  ASSERT_TRUE(animator);
+  for (int i = 0; i < 60 && animator->boundTransforms() == 0; ++i) {
+    stand();
+    ASSERT_TRUE(window.Frame());
+  }
+  EXPECT_EQ(animator->boundTransforms(), 7) << "Body, Head, both arms, both legs and the gun hold";
+  const engine::Transform* leftLeg = seen->transform().Find("Model/Body/Soldier/LeftLeg");
+  const engine::Transform* rightLeg = seen->transform().Find("Model/Body/Soldier/RightLeg");
+  ASSERT_TRUE(leftLeg && rightLeg);
+  float widest = 0;
+  target->walkAnimationSpeed = 1;
+  for (int i = 0; i < 90; ++i) {
+    stand();
+    ASSERT_TRUE(window.Frame());
+    widest = std::max(widest, glm::degrees(glm::angle(glm::inverse(leftLeg->localRotation()) * rightLeg->localRotation())));
+  }
+  target->walkAnimationSpeed = 0;
+  EXPECT_GT(widest, 20.0f) << "the walking soldier's legs stay together";
   const engine::Transform* own = player->transform().Find("Model/Body/Soldier");
   ASSERT_TRUE(own);
   EXPECT_FALSE(own->gameObject().activeSelf());
@@ -185,6 +251,7 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_LT(target->health.get(), 100.0);
   EXPECT_TRUE(fs::exists(dir + "/gun.png"));
   EXPECT_TRUE(fs::exists(dir + "/miss.png"));
+  EXPECT_GT(window.sounds().played(), 0) << "the shots were not heard";
 
   // The held gun is on the first-person layer and draws over the world.
   game::MatchView* view = game::MatchView::instance(*me.world);
@@ -200,13 +267,110 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
   EXPECT_GT(Differing(withGun, withoutGun, w / 2, h / 2, w, h), w * h / 80);
   EXPECT_EQ(Differing(withGun, withoutGun, 0, 0, w / 3, h / 3), 0);
 
-  // A bullet hole the presentation leaves on the wall gets its decal.
-  engine::RaycastHit wall;
-  const engine::Vec3 eyeNow = player->transform().position() + engine::Vec3(0, 1.7f, 0);
-  ASSERT_TRUE(me.physics->Raycast(eyeNow, player->transform().forward(), 40, &wall, engine::Layers::Mask({"Default"})));
-  engine::GameObject& hole = me.world->CreateObject("BulletHole");
-  hole.transform().SetPositionAndRotation(wall.point, engine::math::LookRotation(-wall.normal));
-  for (int i = 0; i < 10; ++i) me.world->Step(1.0f / 60);
-  EXPECT_TRUE(hole.GetComponent<engine::render::Decal>());
+  // The missed shot left a bullet hole with its decal on what it struck off
+  // the soldier's line, and the picture taken after it shows the hole.
+  const engine::Vec3 missed(std::sin(glm::radians(yaw + 12)), 0, std::cos(glm::radians(yaw + 12)));
+  const engine::Vec3 from = player->transform().position();
+  engine::GameObject* behind = nullptr;
+  for (game::BulletHole* hole : me.world->FindComponents<game::BulletHole>()) {
+    engine::GameObject* o = &hole->gameObject();
+    engine::Vec3 to = o->transform().position() - from;
+    to.y = 0;
+    if (glm::length(to) > 2 && glm::dot(glm::normalize(to), missed) > 0.99f) behind = o;
+  }
+  ASSERT_TRUE(behind) << "no bullet hole where the missed shot struck";
+  EXPECT_TRUE(behind->GetComponent<engine::render::Decal>());
+  std::string pngError;
+  const engine::render::Image miss = engine::render::Image::Load(dir + "/miss.png", &pngError);
+  ASSERT_EQ(miss.width(), w) << pngError;
+  const engine::Vec3 at =
+      view->viewCamera()->WorldToViewportPoint(behind->transform().position(), static_cast<float>(w) / h);
+  ASSERT_GT(at.z, 0);
+  // The hole is dark against the lit wall around it.
+  const int hx = static_cast<int>(at.x * w), hy = static_cast<int>((1 - at.y) * h);
+  auto brightness = [&](int x, int y) {
+    const auto p = miss.At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+    return p.r + p.g + p.b;
+  };
+  int darkest = 765;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) darkest = std::min(darkest, brightness(hx + dx, hy + dy));
+  EXPECT_LT(darkest + 60, (brightness(hx - 12, hy) + brightness(hx + 12, hy)) / 2) << "the hole is not pictured";
+  window.Close();
+}
+
+// A whole short game in the window: the player shoots the bot in front of
+// it while the clock runs down; the kill reaches the feed and the board, the
+// game ends and the end panel shows the rewards, which the store holds.
+TEST(MatchWindowTest, AShortGameCountsDownKillsEndsAndBooksTheRewards) {
+  testsupport::EnsureTestDisplay();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string dir = testsupport::MakeTempDir("matchgame");
+  const std::string scriptFile = dir + "/game.txt";
+  std::ofstream(scriptFile) << "0 press Right Click\n"
+                               "0.5 press Left Click\n"
+                               "2.5 release Left Click\n"
+                               "3.0 press Left Click\n"
+                               "5.0 release Left Click\n"
+                               "5.5 release Right Click\n";
+  engine::Settings settings;
+  engine::LogCapture log;
+  client::MatchWindow window;
+  ASSERT_EQ(window.Open(VillageWithABot(dir), settings), 0);
+  Scene scene(window);
+  ASSERT_TRUE(scene.Stage());
+  game::UIManager& hud = window.hud().ui();
+  game::MyPlayerPrefs& prefs = *window.player().prefs;
+  const std::int32_t xpBefore = prefs.GetInt("xp");
+  // The name as shown: the host's name carries a translation marker ("`Bot` 1").
+  std::string botName = scene.target->playerName.get();
+  std::erase(botName, '`');
+  ASSERT_FALSE(botName.empty());
+  // A game of twelve seconds from now.
+  scene.host.manager->serverCountdown = 12;
+  std::string error;
+  auto script = client::InputScript::Load(scriptFile, nullptr, &error);
+  ASSERT_TRUE(script) << error;
+  window.StartScript(std::move(*script));
+
+  auto clockSeconds = [&] {
+    const std::string& t = hud.serverClockText->text();
+    int m = 0, sec = 0;
+    return std::sscanf(t.c_str(), "%d:%d", &m, &sec) == 2 ? m * 60 + sec : -1;
+  };
+  std::vector<int> clock;
+  bool killFed = false, killOnBoard = false;
+  for (int i = 0; i < 3000 && !hud.gameEndUI->activeInHierarchy(); ++i) {
+    if (scene.target->CanFight()) scene.Stand();
+    ASSERT_TRUE(window.Frame()) << "the window closed during the game";
+    if (const int c = clockSeconds(); c >= 0 && (clock.empty() || clock.back() != c)) clock.push_back(c);
+    if (scene.player->kills > 0) {
+      killFed = killFed || hud.messagesText->text().find(botName) != std::string::npos;
+      const std::string board = hud.team1Text->text() + "\n" + hud.team2Text->text();
+      const size_t line = board.find("Player");
+      killOnBoard = killOnBoard || (line != std::string::npos &&
+                                    board.substr(line, board.find('\n', line) - line).find("1") != std::string::npos);
+    }
+  }
+  ASSERT_TRUE(hud.gameEndUI->activeInHierarchy()) << "the game did not end";
+  // The clock counted down second by second.
+  ASSERT_GE(clock.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(clock.rbegin(), clock.rend())) << "the clock went up";
+  EXPECT_LE(clock.back(), 1);
+  EXPECT_EQ(scene.player->kills, 1) << "the player did not kill the bot";
+  EXPECT_TRUE(killFed) << "the kill is not in the feed";
+  EXPECT_TRUE(killOnBoard) << "the kill is not on the board";
+  int feedLines = 0;
+  for (const engine::LogLine& l : log.lines())
+    feedLines += l.world == "host" && l.text.rfind("feed: ", 0) == 0 && l.text.find(botName) != std::string::npos &&
+                 l.text.find("Player") != std::string::npos;
+  EXPECT_GE(feedLines, 1);
+  // The rewards: the kill's experience, shown and booked.
+  const std::string xpShown = hud.gameEndXPText->text();
+  ASSERT_EQ(xpShown.rfind("+", 0), 0u) << xpShown;
+  const int xp = std::stoi(xpShown.substr(1));
+  EXPECT_GT(xp, 0);
+  EXPECT_EQ(hud.gameEndMoneyText->text(), "+" + std::to_string(hud.moneyEarnedThisRound));
+  EXPECT_EQ(prefs.GetInt("xp"), xpBefore + xp);
   window.Close();
 }

@@ -56,3 +56,38 @@ TEST(HostMovementCheck, RunningJumpingAndFallingAreNeverRefused) {
   EXPECT_EQ(Refusals(log), 0);
   EXPECT_LT(engine::math::Distance(rig.Server()->transform().position(), rig.Position()), 1);
 }
+
+// The host's frame stalls for two seconds while the client runs on: the
+// updates sent meanwhile (13 m of running) are read in the one frame after
+// it, whose clock was cut to 0.1 s. They pass; a 50 m jump after the same
+// stall does not.
+TEST(HostMovementCheck, MovesQueuedDuringAStalledHostFrameAreNotRefused) {
+  engine::LogCapture log;
+  log.Silence();
+  Rig rig;
+  rig.Seconds(1.5f);
+  rig.Place({0, 0, -15}, 0);
+  rig.Seconds(1.5f);
+  game::MultiplayerPlayer* host = rig.Server();
+  ASSERT_TRUE(host);
+  engine::net::TransformSample sample;
+  sample.id = host->netId();
+  for (const bool teleport : {false, true}) {
+    // Three seconds of running at 30 updates a second, then the stall.
+    for (int i = 0; i < 90; ++i) {
+      rig.harness.server().world->Step(1.0f / 30);
+      sample.position = host->transform().position() + engine::Vec3(6.5f / 30, 0, 0);
+      ASSERT_TRUE(host->AcceptOwnerPose(sample));
+      host->transform().SetPosition(sample.position);
+    }
+    rig.harness.server().world->Step(0.1f, 2.0);
+    const engine::Vec3 start = host->transform().position();
+    bool accepted = true;
+    for (int i = 1; i <= 60; ++i) {
+      sample.position = start + engine::Vec3(0, 0, teleport ? 50.0f : 6.5f * i / 30.0f);
+      accepted = accepted && host->AcceptOwnerPose(sample);
+      if (accepted) host->transform().SetPosition(sample.position);
+    }
+    EXPECT_EQ(accepted, !teleport) << (teleport ? "a 50 m jump" : "13 m of running");
+  }
+}

@@ -107,7 +107,8 @@ TEST(Hud, RoundEndBooksTheRewardsOnce) {
     EXPECT_EQ(hud.gameEndMoneyText->text(), "+" + std::to_string(c.money)) << c.title;
     EXPECT_EQ(hud.gameEndXPText->text(), "+" + std::to_string(c.xp)) << c.title;
     EXPECT_EQ(prefs.GetInt("money"), 100 + c.money) << c.title;
-    EXPECT_EQ(prefs.GetInt("xp"), 7 + c.xp) << c.title;
+    // The kills' experience was stored kill by kill: only the bonus is added.
+    EXPECT_EQ(prefs.GetInt("xp"), 7 + c.xp - c.xpFromKills) << c.title;
     EXPECT_EQ(me.xpEarnedThisGame, 0);
     // The next round hides the panel and starts from nothing.
     hud.ShowClock(600, true, c.mode, "", 0, 0);
