@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Decal.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/map/MapVisuals.h"
 #include "engine/audio/AudioListener.h"
@@ -17,6 +18,7 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/presentation/view/HeadCamera.h"
 #include "game/presentation/view/SoldierLook.h"
+#include "game/presentation/MuzzleFlash.h"
 #include "game/presentation/view/VehicleLook.h"
 #include "game/vehicles/TankBullet.h"
 #include "game/vehicles/TankController.h"
@@ -160,6 +162,17 @@ void MatchView::FindNewVehicles() {
   }
 }
 
+void MatchView::DressMuzzleFlashes() {
+  for (MuzzleFlash* flash : world().FindComponents<MuzzleFlash>()) {
+    engine::GameObject& o = flash->gameObject();
+    if (o.GetComponent<engine::render::SpriteRenderer>()) continue;
+    auto& glow = o.AddComponent<engine::render::SpriteRenderer>();
+    glow.colour = {1, 0.78f, 0.35f, 0.9f};
+    glow.size = engine::Vec2(0.35f);
+    glow.additive = true;
+  }
+}
+
 void MatchView::DressMarks() {
   for (engine::GameObject* o : world().RootObjects()) {
     const bool hole = o->name() == "BulletHole";
@@ -194,6 +207,7 @@ void MatchView::OnLateUpdate() {
   if (--scanCountdown_ <= 0) {
     FindNewSoldiers();
     FindNewVehicles();
+    DressMuzzleFlashes();
     DressMarks();
     scanCountdown_ = kScanEvery;
   }

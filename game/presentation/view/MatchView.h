@@ -61,6 +61,8 @@ class MatchView : public engine::Component {
   void FindNewSoldiers();
   // Vehicles get their models, shells in flight their tracers, wrecks their looks.
   void FindNewVehicles();
+  // A muzzle flash gets a bright glow that shows while its object does.
+  void DressMuzzleFlashes();
   // Gives the bullet holes and impacts the presentation leaves their looks.
   void DressMarks();
 
