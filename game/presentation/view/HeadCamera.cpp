@@ -17,6 +17,8 @@
 #include "game/presentation/SoldierAnimator.h"
 #include "game/presentation/view/MatchView.h"
 #include "game/presentation/view/SoldierLook.h"
+#include "game/soldier/MultiplayerSoldier.h"
+#include "game/vehicles/TankController.h"
 
 namespace game {
 
@@ -143,10 +145,32 @@ void HeadCamera::OnLateUpdate() {
   aim_ = std::clamp(aim_ + (animator->aiming ? step : -step), 0.0f, 1.0f);
   const engine::Vec3 aimAt = AimOffset(static_cast<engine::render::GunShape>(std::max(shape_, 0)));
   model->transform().SetLocalPosition(glm::mix(kHipOffset, aimAt, aim_));
-  const bool alive = !animator->isDead && animator->gun;
+  FollowSeat();
+  const bool seated = seatCamera_.get() != nullptr;
+  const bool alive = !animator->isDead && animator->gun && !seated;
   const bool throughScope = alive && aim_ >= 1 && animator->gun->scoped;
   model->SetActive(alive && !throughScope);
   if (engine::GameObject* scope = scope_.get()) scope->SetActive(throughScope);
+}
+
+void HeadCamera::FollowSeat() {
+  const auto* soldier = animator->gameObject().GetComponent<MultiplayerSoldier>();
+  const TankController* tank = soldier && soldier->inTank ? soldier->currentTank.get() : nullptr;
+  engine::GameObject* seat = tank ? tank->vehicleCamera.get() : nullptr;
+  if (seat == seatCamera_.get()) return;
+  if (engine::GameObject* old = seatCamera_.get()) old->SetActive(false);
+  seatCamera_ = seat;
+  if (seat) {
+    auto* cam = seat->GetComponent<engine::render::Camera>();
+    if (!cam) {
+      cam = &seat->AddComponent<engine::render::Camera>();
+      cam->cullingMask = camera_->cullingMask;
+      cam->nearClip = 0.1f;
+      cam->farClip = camera_->farClip;
+    }
+    seat->SetActive(true);
+  }
+  camera_->SetEnabled(!seat);
 }
 
 }  // namespace game

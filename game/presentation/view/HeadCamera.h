@@ -40,6 +40,10 @@ class HeadCamera : public engine::Component {
  private:
   engine::render::Camera* camera_ = nullptr;
   engine::render::Camera* gunCamera_ = nullptr;
+  // The seat's camera while the player drives or flies; null on foot.
+  engine::Handle<engine::GameObject> seatCamera_;
+  // Draws from the vehicle's own camera while seated, from the eyes otherwise.
+  void FollowSeat();
   engine::Handle<engine::GameObject> viewModel_;
   engine::Handle<engine::GameObject> scope_;
   int shape_ = -1;
