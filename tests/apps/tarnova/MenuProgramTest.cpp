@@ -153,7 +153,8 @@ bool Listed(int lobbyPort, const std::vector<std::string>& names, std::vector<ga
 
 // The lobby and two dedicated servers as real programs: the menu's join page
 // in the window lists both with a ping time; the menu joins one through its
-// MatchStarter with the address and port the server announced.
+// MatchStarter with the address and port the server announced, and a script
+// in the real window joins the first row and plays on that server.
 TEST(MenuProgram, JoinPageListsAnnouncedServersWithPingsAndJoinsOne) {
   const std::string home = testsupport::MakeTempDir("menu-browser");
   testsupport::ChildProcess lobby, alpha, bravo;
@@ -184,6 +185,15 @@ TEST(MenuProgram, JoinPageListsAnnouncedServersWithPingsAndJoinsOne) {
   std::string error;
   const engine::render::Image shot = engine::render::Image::Load(home + "/browser.png", &error);
   ASSERT_FALSE(shot.empty()) << error;
+
+  // A script in the real window opens the join page, joins the first row and
+  // plays on that server until it quits back to the menu.
+  WriteScript(home + "/join.txt", "1 click Join Button\n6 click Join Row Button\n20 quit\n22 quit\n");
+  const ProgramRun joined = Tarnova(home, "--config '" + home + "/tarnova.toml' --input-script '" + home + "/join.txt'");
+  ASSERT_EQ(joined.code, 0) << joined.err;
+  EXPECT_NE(joined.err.find("menu window: back from the match"), std::string::npos) << joined.err;
+  const std::string served = testsupport::ReadFile(home + "/Alpha.log") + testsupport::ReadFile(home + "/Bravo.log");
+  EXPECT_NE(served.find("feed: Player joined the game"), std::string::npos) << served;
 
   // The same list in a menu world joins a row with its server's address and port.
   RecordingStarter starter;
