@@ -145,7 +145,6 @@ void HeadCamera::OnLateUpdate() {
   aim_ = std::clamp(aim_ + (animator->aiming ? step : -step), 0.0f, 1.0f);
   const engine::Vec3 aimAt = AimOffset(static_cast<engine::render::GunShape>(std::max(shape_, 0)));
   model->transform().SetLocalPosition(glm::mix(kHipOffset, aimAt, aim_));
-  FollowSeat();
   const bool seated = seatCamera_.get() != nullptr;
   const bool alive = !animator->isDead && animator->gun && !seated;
   const bool throughScope = alive && aim_ >= 1 && animator->gun->scoped;
@@ -153,11 +152,11 @@ void HeadCamera::OnLateUpdate() {
   if (engine::GameObject* scope = scope_.get()) scope->SetActive(throughScope);
 }
 
-void HeadCamera::FollowSeat() {
+bool HeadCamera::FollowSeat() {
   const auto* soldier = animator->gameObject().GetComponent<MultiplayerSoldier>();
   const TankController* tank = soldier && soldier->inTank ? soldier->currentTank.get() : nullptr;
   engine::GameObject* seat = tank ? tank->vehicleCamera.get() : nullptr;
-  if (seat == seatCamera_.get()) return;
+  if (seat == seatCamera_.get()) return seat != nullptr;
   if (engine::GameObject* old = seatCamera_.get()) old->SetActive(false);
   seatCamera_ = seat;
   if (seat) {
@@ -171,6 +170,7 @@ void HeadCamera::FollowSeat() {
     seat->SetActive(true);
   }
   camera_->SetEnabled(!seat);
+  return seat != nullptr;
 }
 
 }  // namespace game

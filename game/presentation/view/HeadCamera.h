@@ -30,6 +30,10 @@ class HeadCamera : public engine::Component {
   static constexpr float kViewModelFieldOfView = 55;
 
   engine::render::Camera* worldCamera() const { return camera_; }
+  // Draws from the vehicle's own camera while seated (the body, eyes
+  // included, is hidden in a seat), from the eyes otherwise; true when seated.
+  // The view calls it every frame, since a hidden head runs no updates.
+  bool FollowSeat();
   engine::render::Camera* firstPersonCamera() const { return gunCamera_; }
   engine::GameObject* viewModel() const { return viewModel_.get(); }
 
@@ -42,8 +46,6 @@ class HeadCamera : public engine::Component {
   engine::render::Camera* gunCamera_ = nullptr;
   // The seat's camera while the player drives or flies; null on foot.
   engine::Handle<engine::GameObject> seatCamera_;
-  // Draws from the vehicle's own camera while seated, from the eyes otherwise.
-  void FollowSeat();
   engine::Handle<engine::GameObject> viewModel_;
   engine::Handle<engine::GameObject> scope_;
   int shape_ = -1;

@@ -213,8 +213,9 @@ void MatchView::OnLateUpdate() {
   }
   // The lobby view draws (and hears) only while the player has no eyes.
   HeadCamera* head = head_.get();
+  const bool seated = head && head->FollowSeat();
   const bool headActive = head && head->gameObject().activeInHierarchy();
-  lobbyCamera_->gameObject().SetActive(!headActive);
+  lobbyCamera_->gameObject().SetActive(!headActive && !seated);
 }
 
 void MatchView::DressDeadBody(const engine::Vec3& at, int team, bool juggernaut) {

@@ -33,6 +33,9 @@
 #include "game/presentation/view/MatchView.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/MultiplayerSoldier.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/TankProp.h"
+#include "game/world/GameController.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestPaths.h"
 
@@ -373,4 +376,65 @@ TEST(MatchWindowTest, AShortGameCountsDownKillsEndsAndBooksTheRewards) {
   EXPECT_EQ(hud.gameEndMoneyText->text(), "+" + std::to_string(hud.moneyEarnedThisRound));
   EXPECT_EQ(prefs.GetInt("xp"), xpBefore + xp);
   window.Close();
+}
+
+// A tank stands beside the player on "village": the script boards it with F,
+// drives it forward and fires; the player then sees through the tank's own
+// camera, and the host has the player seated, the tank moved and a shell fired.
+TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
+  testsupport::EnsureTestDisplay();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string dir = testsupport::MakeTempDir("matchwindow-tank");
+  const client::MatchWindowOptions o = VillageWithABot(dir);
+  engine::Settings settings;
+  engine::LogCapture log;
+  log.Silence();
+  client::MatchWindow window;
+  ASSERT_EQ(window.Open(o, settings), 0);
+  Scene scene(window);
+  ASSERT_TRUE(scene.Stage());
+  game::MatchWorld& host = *window.host();
+  {
+    engine::World::CreationScope scope(*host.world);
+    engine::GameObject& marker = host.world->CreateObject("Tank0");
+    marker.transform().SetPosition(scene.start + scene.forward * 4.0f);
+    marker.transform().SetEulerAngles({0, scene.yaw, 0});
+    auto& prop = marker.AddComponent<game::TankProp>();
+    prop.tankType = 0;
+    host.registry->map.tanks.emplace_back(&prop);
+  }
+  host.manager->AddTanks();
+  ASSERT_EQ(host.manager->tanks.size(), 1u);
+  game::TankController* tank = host.manager->tanks[0].get();
+  game::MatchWorld& me = window.player();
+  game::TankController* seen = nullptr;
+  for (int i = 0; i < 600 && !seen; ++i) {
+    scene.Stand();
+    ASSERT_TRUE(window.Frame());
+    for (game::TankController* t : me.world->FindComponents<game::TankController>()) seen = t;
+  }
+  ASSERT_TRUE(seen) << "the tank never reached the player's machine";
+  const engine::Vec3 parked = tank->transform().position();
+
+  std::string error;
+  auto script = client::InputScript::Parse(
+      "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.2 press Left Click\n4.4 release Left Click\n"
+      "5 screenshot " + dir + "/tank.png\n5.5 quit\n",
+      "tank.txt", nullptr, &error);
+  ASSERT_TRUE(script) << error;
+  window.StartScript(std::move(*script));
+  bool seatedOnHost = false;
+  bool seatView = false;
+  while (window.Frame()) {
+    scene.Stand();
+    seatedOnHost = seatedOnHost || scene.copy->inTank;
+    if (const auto* head = game::MatchView::instance(*me.world)->headCamera())
+      seatView = seatView || (scene.player->inTank && !head->worldCamera()->enabled() && seen->vehicleCamera.get() &&
+                              seen->vehicleCamera->activeInHierarchy());
+  }
+  EXPECT_TRUE(seatedOnHost) << "F next to the tank boards it";
+  EXPECT_TRUE(seatView) << "seated, the frame is drawn from the tank's camera";
+  EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
+  EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
+  EXPECT_TRUE(fs::exists(dir + "/tank.png"));
 }
