@@ -32,6 +32,7 @@
 #include "game/persistence/MyPlayerPrefs.h"
 #include "game/soldier/HeadlessFighter.h"
 #include "game/soldier/MultiplayerPlayer.h"
+#include "game/vehicles/TankController.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ struct Match {
     for (auto* b : Bots()) n += b->AIStarted ? 1 : 0;
     return n;
   }
+  std::vector<game::TankController*> Vehicles() const {
+    return server.world->FindComponents<game::TankController>();
+  }
+  int OccupiedVehicles() const {
+    int n = 0;
+    for (auto* v : Vehicles()) n += v->IsOccupied() ? 1 : 0;
+    return n;
+  }
+  // Seats a bot on foot in every vehicle that stands free (not wrecked), so
+  // the map's tanks and plane are all driven as in a long match.
+  void FillVehicles() {
+    std::vector<game::MultiplayerBot*> walkers;
+    for (auto* b : Bots())
+      if (b->AIStarted && b->CanFight() && !b->inTank && !b->currentTank) walkers.push_back(b);
+    for (auto* v : Vehicles()) {
+      if (v->IsOccupied() || v->tankDead || walkers.empty()) continue;
+      v->ServerGetInTank(walkers.back());
+      walkers.pop_back();
+    }
+  }
   int Kills() const {
     int kills = 0;
     for (const auto& p : server.manager->players)
@@ -128,11 +149,18 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
     state.SkipWithError(error.c_str());
     return;
   }
-  // The bots have met by now: the timed frames are of a fight.
-  for (int f = 0; f < 1200; ++f) match.Step();
+  // The bots have met by now: the timed frames are of a fight, with a bot
+  // in every vehicle (one that is destroyed is boarded again once it is back).
+  for (int f = 0; f < 1200; ++f) {
+    match.FillVehicles();
+    match.Step();
+  }
   const int killsBefore = match.Kills();
   std::vector<double> frames;
+  double occupied = 0;
   for (auto _ : state) {
+    match.FillVehicles();
+    occupied += match.OccupiedVehicles();
     const auto start = std::chrono::steady_clock::now();
     match.server.world->Step(kFrame);
     const auto end = std::chrono::steady_clock::now();
@@ -148,6 +176,8 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
   state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
   state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
   state.counters["kills"] = match.Kills() - killsBefore;
+  state.counters["vehicles"] = static_cast<double>(match.Vehicles().size());
+  state.counters["occupied_mean"] = frames.empty() ? 0 : occupied / static_cast<double>(frames.size());
   state.SetLabel("ms");
 }
 
