@@ -127,6 +127,11 @@ std::optional<InputScript> InputScript::Load(const std::string& file, const Acti
   return Parse(text.str(), file, knownAction, error);
 }
 
+std::optional<ScriptCommand> InputScript::NextDue(double now) {
+  if (next_ < commands_.size() && commands_[next_].time <= now) return commands_[next_++];
+  return std::nullopt;
+}
+
 std::vector<ScriptCommand> InputScript::Due(double now) {
   std::vector<ScriptCommand> due;
   while (next_ < commands_.size() && commands_[next_].time <= now) due.push_back(commands_[next_++]);

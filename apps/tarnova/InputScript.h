@@ -51,6 +51,8 @@ class InputScript {
   const std::vector<ScriptCommand>& commands() const { return commands_; }
   // The commands due by `now` not handed out before, in order.
   std::vector<ScriptCommand> Due(double now);
+  // The next command due by `now` not handed out before, if any.
+  std::optional<ScriptCommand> NextDue(double now);
   bool finished() const { return next_ >= commands_.size(); }
 
  private:

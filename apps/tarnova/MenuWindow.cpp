@@ -220,14 +220,22 @@ int MenuWindow::Run(const engine::Settings* settings) {
     backend.EndEvents();
     input.Update();
     // The script's clicks press on one frame and release on the next.
+    bool released = false;
     if (clickHeld) {
       input.state().SetMouseButton(engine::input::MouseButton::Left, false);
       clickHeld = false;
+      released = true;
     }
-    if (script && frames > 0)
-      for (const client::ScriptCommand& c : script->Due(std::chrono::duration<double>(now - scriptStart).count())) {
+    // A click (and its release), a key or typed text takes a frame of its own, so a slow frame
+    // that finds several of them due does not fold them into one (a key
+    // pressed and released unseen, text typed before the click that focuses).
+    const double scriptTime = std::chrono::duration<double>(now - scriptStart).count();
+    bool frameTaken = released;  // the release is this frame's input
+    while (script && frames > 0 && open && !frameTaken)
+      if (const std::optional<client::ScriptCommand> next = script->NextDue(scriptTime)) {
+        const client::ScriptCommand& c = *next;
         using Kind = client::ScriptCommand::Kind;
-        if (!open) break;
+        frameTaken = c.kind == Kind::Click || c.kind == Kind::Key || c.kind == Kind::Type;
         switch (c.kind) {
           case Kind::Click:
             if (const auto at = WidgetCentre(world, c.text)) {
@@ -250,6 +258,8 @@ int MenuWindow::Run(const engine::Settings* settings) {
           case Kind::Release:
           case Kind::Value: engine::Log::NotAvailable(world, "the match's actions in the menu"); break;
         }
+      } else {
+        break;
       }
     const int w = gl->framebufferWidth(), h = gl->framebufferHeight();
     ui.ProcessInput(input.state(), w, h);
