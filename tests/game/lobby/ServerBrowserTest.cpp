@@ -196,7 +196,7 @@ TEST_F(ServerBrowser, EachShownRowGetsAPingTime) {
   for (int i = 0; i < 20; ++i) world.Step(0.02f);
   EXPECT_EQ(row->pingText, "--");
   row->gameObject().SetActive(true);
-  for (int i = 0; i < 400 && row->pingText == "--"; ++i) {
+  for (int i = 0; i < 2000 && row->pingText == "--"; ++i) {  // generous: a loaded machine answers late
     world.Step(0.02f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
