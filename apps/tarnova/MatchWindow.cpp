@@ -29,6 +29,7 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/SpriteSheet.h"
 #include "game/control/PlayerInput.h"
 #include "game/hud/UIManager.h"
 #include "game/match/MatchWorld.h"
@@ -84,6 +85,8 @@ MatchWindow::~MatchWindow() { Close(); }
 
 int MatchWindow::Open(const MatchWindowOptions& o, const engine::Settings& settings) {
   options_ = o;
+  // The HUD's icons come from this content folder, wherever the program runs.
+  engine::ui::SpriteSheet::SetContentDir(o.contentDir);
   // A script that does not parse stops everything before a window opens.
   if (!o.inputScript.empty()) {
     std::string error;
