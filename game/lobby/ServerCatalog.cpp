@@ -115,6 +115,9 @@ void ServerCatalog::ShowServerList(const std::string& body) {
 }
 
 engine::Routine ServerCatalog::Ping(engine::Handle<ServerCatalogItem> row) {
+  // The page that shows the row is chosen after the list is built, in the same frame: look at the
+  // row's visibility from the next frame on.
+  co_await engine::NextFrame{};
   while (row && !row->gameObject().activeInHierarchy()) co_await engine::NextFrame{};
   if (!row) co_return;
   auto probe = std::make_shared<engine::net::PingProbe>(row->serverAddress, static_cast<std::uint16_t>(row->serverPort),
