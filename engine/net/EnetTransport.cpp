@@ -330,6 +330,7 @@ TransportStats EnetTransport::stats() const {
   s.packetsSent = host_->totalSentPackets;
   s.bytesSent = host_->totalSentData + 28ull * host_->totalSentPackets;
   s.bytesReceived = host_->totalReceivedData + 28ull * host_->totalReceivedPackets;
+  s.packetsReceived = host_->totalReceivedPackets;
   s.datagramsDiscarded = discarded_;
   s.requestsShed = shed_;
   return s;

@@ -13,6 +13,17 @@ namespace {
 
 constexpr double kClockSlack = 1e-6;  // worlds sum float frame times
 
+// ENet's wire costs (protocol.h): a datagram of at most the default MTU
+// carries a 4-byte header (peer id, sent time) after IPv4 and UDP; a reliable
+// message has a 6-byte command header, an unreliable one 8, an
+// acknowledgement is an 8-byte command.
+constexpr std::size_t kMtu = 1400;
+constexpr std::size_t kIpUdpBytes = 28;
+constexpr std::size_t kEnetHeaderBytes = 4;
+constexpr std::size_t kReliableCommandBytes = 6;
+constexpr std::size_t kUnreliableCommandBytes = 8;
+constexpr std::size_t kAckBytes = 8;
+
 struct Pending {
   double due;
   std::uint64_t seq;
@@ -84,7 +95,10 @@ class MemoryEndpoint final : public Transport {
     out = std::move(best->event);
     inbox_.erase(best);
     if (out.type == TransportEvent::Type::Disconnected) links_.erase(out.peer);
-    stats_.bytesReceived += out.data.size();
+    if (out.type == TransportEvent::Type::Data && out.channel == Channel::Reliable) {
+      auto link = links_.find(out.peer);
+      if (link != links_.end()) Bundle(link->second, kAckBytes);
+    }
     return true;
   }
 
@@ -92,8 +106,7 @@ class MemoryEndpoint final : public Transport {
     auto link = links_.find(peer);
     MemoryEndpoint* target = Find(peer);
     if (link == links_.end() || !target) return;
-    stats_.bytesSent += size;
-    stats_.packetsSent += 1;
+    Bundle(link->second, size + (channel == Channel::Reliable ? kReliableCommandBytes : kUnreliableCommandBytes));
     const LinkConditions& c = hub_->conditions;
     // Due by the receiver's clock, which is the one that delivers it.
     double due = clock_() + link->second.clockOffset + c.latency +
@@ -127,7 +140,22 @@ class MemoryEndpoint final : public Transport {
     }
   }
 
-  void Flush() override {}
+  // Closes the datagrams bundled for each peer and counts them on both ends.
+  void Flush() override {
+    for (auto& [peer, link] : links_) {
+      if (link.datagrams == 0) continue;
+      const std::uint64_t bytes = link.bytes + link.datagrams * (kIpUdpBytes + kEnetHeaderBytes);
+      stats_.bytesSent += bytes;
+      stats_.packetsSent += link.datagrams;
+      if (MemoryEndpoint* target = Find(peer)) {
+        target->stats_.bytesReceived += bytes;
+        target->stats_.packetsReceived += link.datagrams;
+      }
+      link.bytes = 0;
+      link.datagrams = 0;
+      link.room = 0;
+    }
+  }
   std::uint16_t port() const override { return port_; }
   std::string PeerAddress(PeerId peer) const override { return "memory:" + std::to_string(peer); }
   TransportStats stats() const override { return stats_; }
@@ -136,7 +164,26 @@ class MemoryEndpoint final : public Transport {
   struct Link {
     double lastReliableDue = 0;  // in the peer's clock
     double clockOffset = 0;      // the peer's clock minus ours
+    // The datagrams bundled since the last Flush: their payload bytes, their
+    // number, and the room left in the last one.
+    std::uint64_t bytes = 0;
+    std::uint64_t datagrams = 0;
+    std::size_t room = 0;
   };
+
+  // Adds one command to the open datagram to a peer, or opens another.
+  // A message larger than a datagram is fragmented over several.
+  static void Bundle(Link& link, std::size_t commandBytes) {
+    constexpr std::size_t kPayload = kMtu - kIpUdpBytes - kEnetHeaderBytes;
+    link.bytes += commandBytes;
+    if (commandBytes <= link.room) {
+      link.room -= commandBytes;
+      return;
+    }
+    const std::size_t fragments = (commandBytes + kPayload - 1) / kPayload;
+    link.datagrams += fragments;
+    link.room = fragments * kPayload - commandBytes;
+  }
 
   MemoryEndpoint* Find(PeerId id) const {
     auto it = hub_->endpoints.find(id);

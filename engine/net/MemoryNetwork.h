@@ -9,6 +9,12 @@
 // be lost or held back behind later ones; reliable packets and connection
 // events keep their order and are never lost.
 //
+// The statistics count what ENet would put on the wire: everything sent to a
+// peer between two Flush calls is bundled into datagrams of at most the ENet
+// MTU, each with IPv4, UDP and ENet headers, every message with its ENet
+// command header, and every received reliable message costs an
+// acknowledgement in the next datagram back.
+//
 //   engine::net::MemoryNetwork net;
 //   net.SetConditions({.latency = 0.05});   // 100 ms two-way
 //   hostManager.UseMemoryNetwork(&net);      // then StartHost / StartClient

@@ -328,6 +328,7 @@ bool NetClient::HandleTransforms(NetReader& r) {
     NetworkTransform* nt = identity->networkTransform();
     if (nt->clientAuthority && identity->hasAuthority_) continue;
     nt->AddSnapshot(stamp, s);
+    ++remoteTransformUpdates_;
   }
   return true;
 }

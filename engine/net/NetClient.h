@@ -50,6 +50,8 @@ class NetClient {
   double networkTime() const;
   double rtt() const { return rtt_.rtt(); }
   TransportStats transportStats() const { return transport_ ? transport_->stats() : TransportStats{}; }
+  // Transform updates of other machines' objects received so far.
+  std::uint64_t remoteTransformUpdates() const { return remoteTransformUpdates_; }
   // Destroys every copy and closes the connection.
   void Shutdown();
 
@@ -86,6 +88,7 @@ class NetClient {
   double nextTransformSend_ = 0;
   double snapshotOffset_ = 0;  // local time minus server stamp of the newest transforms
   bool hasSnapshotOffset_ = false;
+  std::uint64_t remoteTransformUpdates_ = 0;
 };
 
 }  // namespace engine::net

@@ -22,9 +22,12 @@ struct TransportEvent {
 };
 
 struct TransportStats {
-  std::uint64_t bytesSent = 0;    // including the transport's own headers
-  std::uint64_t packetsSent = 0;
-  std::uint64_t bytesReceived = 0;  // counted like bytesSent
+  // Bytes as they go on the wire: IPv4 and UDP headers, the transport's own
+  // headers and acknowledgements included.
+  std::uint64_t bytesSent = 0;
+  std::uint64_t packetsSent = 0;      // datagrams
+  std::uint64_t bytesReceived = 0;    // counted like bytesSent
+  std::uint64_t packetsReceived = 0;  // datagrams
   // Datagrams the transport threw away unread: empty, or larger than any it
   // sends (ENet swallows some empty ones itself; they are not counted).
   std::uint64_t datagramsDiscarded = 0;
