@@ -54,6 +54,31 @@ int Differing(const engine::render::Image& a, const engine::render::Image& b, in
   return n;
 }
 
+// Plays frames until the local player has spawned with its gun, is found on
+// the host and has lost its spawn immunity, then lets its position settle.
+bool WaitForPlayer(client::MatchWindow& window, game::MultiplayerPlayer** player, game::MultiplayerPlayer** copy) {
+  game::MatchWorld& host = *window.host();
+  game::MatchWorld& me = window.player();
+  auto ready = [&] {
+    *player = game::MultiplayerPlayer::playerInstance(*me.world);
+    if (!*player || !(*player)->GetAnimator()->gun || !(*player)->CanFight()) return false;
+    *copy = nullptr;
+    for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
+      if (p->netId() == (*player)->netId()) *copy = p;
+    return *copy && (*copy)->immunityTimer <= 0;
+  };
+  for (int i = 0; i < 3000 && !ready(); ++i)
+    if (!window.Frame()) {
+      ADD_FAILURE() << "the match ended before the player spawned";
+      return false;
+    }
+  if (!ready()) return false;
+  // The spawn point's position arrives with the respawn; let it settle.
+  for (int i = 0; i < 60; ++i)
+    if (!window.Frame()) return false;
+  return true;
+}
+
 // The staged scene both tests play: a hosted "village" match with one bot
 // on the other team, the player spawned and facing a wall 14 to 30 m away,
 // the bot standing 8 m out on that line, facing the player and not fighting.
@@ -81,23 +106,7 @@ struct Scene {
 
   // Plays frames until all is in place; false (with a test failure) when it cannot.
   bool Stage() {
-    auto ready = [&] {
-      player = game::MultiplayerPlayer::playerInstance(*me.world);
-      if (!player || !player->GetAnimator()->gun || !player->CanFight()) return false;
-      copy = nullptr;
-      for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
-        if (p->netId() == player->netId()) copy = p;
-      return copy && copy->immunityTimer <= 0;
-    };
-    for (int i = 0; i < 3000 && !ready(); ++i)
-      if (!window.Frame()) {
-        ADD_FAILURE() << "the match ended before the player spawned";
-        return false;
-      }
-    if (!ready()) return false;
-    // The spawn point's position arrives with the respawn; let it settle.
-    for (int i = 0; i < 60; ++i)
-      if (!window.Frame()) return false;
+    if (!WaitForPlayer(window, &player, &copy)) return false;
     host.manager->gameStarted = me.manager->gameStarted = true;
     host.manager->serverCountdown = 9999;
     start = player->transform().position();
@@ -437,4 +446,73 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
   EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
   EXPECT_TRUE(fs::exists(dir + "/tank.png"));
+}
+
+// The player boards a plane on "desert" with F, opens the throttle, pulls up
+// with the mouse and fires both guns: the plane takes off, climbs, turns and
+// stays in the air, seen through its own camera.
+TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
+  testsupport::EnsureTestDisplay();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string dir = testsupport::MakeTempDir("matchwindow-plane");
+  client::MatchWindowOptions o = VillageWithABot(dir);
+  o.onlyMaps = {"desert"};
+  o.match.map = "desert";
+  o.match.redBots = 0;
+  engine::Settings settings;
+  engine::LogCapture log;
+  log.Silence();
+  client::MatchWindow window;
+  ASSERT_EQ(window.Open(o, settings), 0);
+  game::MatchWorld& host = *window.host();
+  game::MatchWorld& me = window.player();
+  game::MultiplayerPlayer* player = nullptr;
+  game::MultiplayerPlayer* copy = nullptr;
+  ASSERT_TRUE(WaitForPlayer(window, &player, &copy));
+  // The game starts with its vehicles at their places.
+  for (int i = 0; i < 3000 && !(me.manager->gameStarted && !host.manager->tanks.empty()); ++i) ASSERT_TRUE(window.Frame());
+  host.manager->serverCountdown = 9999;
+  game::TankController* plane = nullptr;
+  for (const auto& t : host.manager->tanks)
+    if (!plane && t && t->IsPlane()) plane = t.get();
+  ASSERT_TRUE(plane) << "desert has no plane";
+  // The player stands at the plane's door, facing along it.
+  const engine::Vec3 parked = plane->transform().position();
+  copy->ServerTeleported();
+  player->transform().SetPosition(plane->BoardingPoint() + engine::Vec3(0, 0.5f, 0));
+  player->transform().SetEulerAngles({0, plane->transform().eulerAngles().y, 0});
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(window.Frame());
+
+  // Full throttle from 1 s; past the stall speed the mouse pulls the nose up
+  // for a second, then turns right; both guns fire in the climb.
+  std::string text = "0.3 key F down\n0.4 key F up\n1 value Move 0,1\n";
+  for (int i = 0; i < 20; ++i) text += std::to_string(4.5 + i * 0.05) + " look 0,40\n";
+  for (int i = 0; i < 20; ++i) text += std::to_string(7 + i * 0.05) + " look 60,0\n";
+  text += "6 press Left Click\n6.5 release Left Click\n10 screenshot " + dir + "/plane.png\n11 quit\n";
+  std::string error;
+  auto script = client::InputScript::Parse(text, "plane.txt", nullptr, &error);
+  ASSERT_TRUE(script) << error;
+  window.StartScript(std::move(*script));
+  const float heading = plane->transform().eulerAngles().y;
+  bool seatView = false, crashed = false;
+  float highest = 0;
+  while (window.Frame()) {
+    crashed = crashed || plane->tankDead;
+    highest = std::max(highest, plane->HeightAboveGround());
+    for (game::TankController* t : me.world->FindComponents<game::TankController>())
+      if (t->netId() == plane->netId() && t->vehicleCamera.get())
+        seatView = seatView || (player->inTank && t->vehicleCamera->activeInHierarchy());
+  }
+  EXPECT_TRUE(copy->inTank && copy->currentTank.get() == plane) << "F at the plane's door boards it";
+  EXPECT_TRUE(seatView) << "seated, the frame is drawn from the plane's camera";
+  EXPECT_FALSE(crashed) << "the plane crashed";
+  EXPECT_GT(engine::math::Distance(plane->transform().position(), parked), 60.0f) << "the plane did not fly";
+  EXPECT_GT(highest, 10.0f) << "the plane did not climb";
+  EXPECT_GT(plane->HeightAboveGround(), 5.0f) << "the plane is not in the air";
+  const float turned = std::abs(std::remainder(plane->transform().eulerAngles().y - heading, 360.0f));
+  EXPECT_GT(turned, 10.0f) << "the plane did not turn";
+  EXPECT_GE(plane->shellsFired, 2) << "the guns did not fire";
+  EXPECT_EQ(plane->shellsFired % 2, 0) << "each burst fires both guns";
+  EXPECT_TRUE(fs::exists(dir + "/plane.png"));
+  window.Close();
 }
