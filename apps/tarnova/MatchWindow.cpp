@@ -283,6 +283,7 @@ bool MatchWindow::Frame() {
   times_.host = ms(mark);
   mark = Clock::now();
   player_->world->Step(dt, realDt);
+  sounds_->UpdateVehicles(*player_->world);
   services_->Update(dt, false);
   times_.client = ms(mark);
   if (player_->manager->isClientConnected()) wasConnected_ = true;

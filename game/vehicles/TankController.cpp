@@ -190,8 +190,9 @@ void TankController::ClientGetOutOfTank(engine::GameObject* object) {
 void TankController::ClientFireGun() { ++shotsSeen; }
 
 void TankController::ClientPlaneMove(float speed) {
-  verticalMove = 1;
   propellerSpeed_ = std::isfinite(speed) ? engine::math::Clamp(speed, 0, kMaxPlaneSpeed) : 0;
+  // The engine sound follows the plane's speed as a share of its top speed.
+  verticalMove = propellerSpeed_ / kMaxPlaneSpeed;
 }
 
 void TankController::ClientMove(float move) { verticalMove = engine::math::Clamp(move, -1, 1); }

@@ -434,9 +434,11 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   window.StartScript(std::move(*script));
   bool seatedOnHost = false;
   bool seatView = false;
+  int engineLoops = 0;
   while (window.Frame()) {
     scene.Stand();
     seatedOnHost = seatedOnHost || scene.copy->inTank;
+    engineLoops = std::max(engineLoops, window.sounds().engineLoops());
     if (const auto* head = game::MatchView::instance(*me.world)->headCamera())
       seatView = seatView || (scene.player->inTank && !head->worldCamera()->enabled() && seen->vehicleCamera.get() &&
                               seen->vehicleCamera->activeInHierarchy());
@@ -445,6 +447,8 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   EXPECT_TRUE(seatView) << "seated, the frame is drawn from the tank's camera";
   EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
   EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
+  EXPECT_EQ(engineLoops, 1) << "the driven tank's engine is heard";
+  EXPECT_GT(window.sounds().vehicleShotsPlayed(), 0) << "the tank's gun is heard";
   EXPECT_TRUE(fs::exists(dir + "/tank.png"));
 }
 
@@ -476,32 +480,50 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   for (const auto& t : host.manager->tanks)
     if (!plane && t && t->IsPlane()) plane = t.get();
   ASSERT_TRUE(plane) << "desert has no plane";
-  // The player stands at the plane's door, facing along it.
+  // The player stands at the plane's door, facing along it, until the host
+  // has it there too.
   const engine::Vec3 parked = plane->transform().position();
-  copy->ServerTeleported();
-  player->transform().SetPosition(plane->BoardingPoint() + engine::Vec3(0, 0.5f, 0));
-  player->transform().SetEulerAngles({0, plane->transform().eulerAngles().y, 0});
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(window.Frame());
+  const engine::Vec3 door = plane->BoardingPoint() + engine::Vec3(0, 0.5f, 0);
+  for (int i = 0; i < 600 && engine::math::Distance(copy->transform().position(), door) > 1.5f; ++i) {
+    if (i % 60 == 0) {
+      copy->ServerTeleported();
+      player->transform().SetPosition(door);
+      player->transform().SetEulerAngles({0, plane->transform().eulerAngles().y, 0});
+    }
+    ASSERT_TRUE(window.Frame());
+  }
+  ASSERT_LT(engine::math::Distance(copy->transform().position(), door), 1.5f) << "the player is not at the plane";
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(window.Frame());
 
-  // Full throttle from 1 s; past the stall speed the mouse pulls the nose up
-  // for a second, then turns right; both guns fire in the climb.
+  // Full throttle (W) from 1 s; past the stall speed the mouse pulls the nose
+  // up for a second, then D turns it right; both guns fire in the climb.
   std::string text = "0.3 key F down\n0.4 key F up\n1 value Move 0,1\n";
   for (int i = 0; i < 20; ++i) text += std::to_string(4.5 + i * 0.05) + " look 0,40\n";
-  for (int i = 0; i < 20; ++i) text += std::to_string(7 + i * 0.05) + " look 60,0\n";
+  text += "7 value Move 1,1\n8 value Move 0,1\n";
   text += "6 press Left Click\n6.5 release Left Click\n10 screenshot " + dir + "/plane.png\n11 quit\n";
   std::string error;
   auto script = client::InputScript::Parse(text, "plane.txt", nullptr, &error);
   ASSERT_TRUE(script) << error;
   window.StartScript(std::move(*script));
   const float heading = plane->transform().eulerAngles().y;
+  game::TankController* seen = nullptr;
+  for (game::TankController* t : me.world->FindComponents<game::TankController>())
+    if (t->netId() == plane->netId()) seen = t;
+  ASSERT_TRUE(seen && seen->vehicleCamera.get());
   bool seatView = false, crashed = false;
-  float highest = 0;
+  float highest = 0, lowPitch = 10, highPitch = 0;
+  int engineLoops = 0;
   while (window.Frame()) {
     crashed = crashed || plane->tankDead;
     highest = std::max(highest, plane->HeightAboveGround());
-    for (game::TankController* t : me.world->FindComponents<game::TankController>())
-      if (t->netId() == plane->netId() && t->vehicleCamera.get())
-        seatView = seatView || (player->inTank && t->vehicleCamera->activeInHierarchy());
+    seatView = seatView || (player->inTank && seen->vehicleCamera->activeInHierarchy());
+    if (player->inTank) {
+      // The engine as heard from the plane itself.
+      const auto engine = client::ClientSounds::EngineFor(*seen, seen->transform().position());
+      lowPitch = std::min(lowPitch, engine.pitch);
+      highPitch = std::max(highPitch, engine.pitch);
+    }
+    engineLoops = std::max(engineLoops, window.sounds().engineLoops());
   }
   EXPECT_TRUE(copy->inTank && copy->currentTank.get() == plane) << "F at the plane's door boards it";
   EXPECT_TRUE(seatView) << "seated, the frame is drawn from the plane's camera";
@@ -513,6 +535,9 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   EXPECT_GT(turned, 10.0f) << "the plane did not turn";
   EXPECT_GE(plane->shellsFired, 2) << "the guns did not fire";
   EXPECT_EQ(plane->shellsFired % 2, 0) << "each burst fires both guns";
+  EXPECT_EQ(engineLoops, 1) << "the flown plane's engine is heard";
+  EXPECT_GT(highPitch, lowPitch + 0.2f) << "the engine's pitch does not follow the plane's speed";
+  EXPECT_GT(window.sounds().vehicleShotsPlayed(), 0) << "the plane's guns are heard";
   EXPECT_TRUE(fs::exists(dir + "/plane.png"));
   window.Close();
 }
