@@ -360,6 +360,8 @@ void SoldierController::HudStep(float dt) {
     if (hud) {
       hud->SetCrosshair(false, crosshairCurrentSize);
       hud->SetVehicleCrosshair(true);
+      if (const TankController* tank = multiplayerControl ? multiplayerControl->currentTank.get() : nullptr)
+        hud->SetTankHealth(tank->health, tank->tankSetUp.maxHealth);
     }
   } else {
     float size = animator->currentZRecoil > 0 ? 225 : kCrosshairSize;

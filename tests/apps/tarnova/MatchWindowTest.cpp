@@ -18,6 +18,7 @@
 #include "engine/render/Decal.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/sensors/RangeSensor.h"
 #include "game/bots/MultiplayerBot.h"
@@ -428,17 +429,30 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   std::string error;
   auto script = client::InputScript::Parse(
       "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.2 press Left Click\n4.4 release Left Click\n"
-      "5 screenshot " + dir + "/tank.png\n5.5 quit\n",
+      "5 screenshot " + dir + "/tank.png\n5.2 key F down\n5.3 key F up\n6.2 quit\n",
       "tank.txt", nullptr, &error);
   ASSERT_TRUE(script) << error;
   window.StartScript(std::move(*script));
   bool seatedOnHost = false;
   bool seatView = false;
   int engineLoops = 0;
+  // Seated, the HUD shows the vehicle's health in place of the ammunition;
+  // a hit on the tank shortens the bar.
+  game::UIManager& hud = window.hud().ui();
+  bool ammoHidden = false, damaged = false;
+  float barShare = 1;
   while (window.Frame()) {
     scene.Stand();
     seatedOnHost = seatedOnHost || scene.copy->inTank;
     engineLoops = std::max(engineLoops, window.sounds().engineLoops());
+    if (scene.player->inTank) {
+      ammoHidden = ammoHidden || !hud.GetAmmoObject()->activeSelf();
+      if (!damaged) tank->TakeDamage(tank->tankSetUp.maxHealth * 0.4f, nullptr);
+      damaged = true;
+      const engine::Transform& bar = hud.GetTankHealthDisplay()->transform();
+      barShare = bar.children().front()->gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x /
+                 bar.gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x;
+    }
     if (const auto* head = game::MatchView::instance(*me.world)->headCamera())
       seatView = seatView || (scene.player->inTank && !head->worldCamera()->enabled() && seen->vehicleCamera.get() &&
                               seen->vehicleCamera->activeInHierarchy());
@@ -448,6 +462,9 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
   EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
   EXPECT_EQ(engineLoops, 1) << "the driven tank's engine is heard";
+  EXPECT_TRUE(ammoHidden) << "the soldier's ammunition shows in the tank";
+  EXPECT_NEAR(barShare, 0.6f, 0.01f) << "the health bar does not show the tank's health";
+  EXPECT_TRUE(hud.GetAmmoObject()->activeSelf()) << "the ammunition is back on foot";
   EXPECT_GT(window.sounds().vehicleShotsPlayed(), 0) << "the tank's gun is heard";
   EXPECT_TRUE(fs::exists(dir + "/tank.png"));
 }
