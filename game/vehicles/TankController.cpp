@@ -161,6 +161,13 @@ void TankController::OnUpdate() {
   if (!isClient()) return;
   if (!isServer() && !IsOccupied())
     if (engine::GameObject* cam = vehicleCamera.get(); cam && cam->activeSelf()) cam->SetActive(false);
+  // A client's turret and gun show the aim the server gave them.
+  if (!isServer() && !IsPlane()) {
+    if (engine::GameObject* head = tankSetUp.tankHead.get())
+      head->transform().SetLocalRotation(engine::math::Euler(0, turretYaw, 0));
+    if (engine::GameObject* gun = tankSetUp.tankTurret.get())
+      gun->transform().SetLocalRotation(engine::math::Euler(-gunElevation, 0, 0));
+  }
   // The propellers turn with the speed the server last sent.
   if (engine::GameObject* p = tankSetUp.propellers.get(); p && propellerSpeed_ > 0)
     p->transform().Rotate({0, 0, world().time().deltaTime * propellerSpeed_ * 10});

@@ -77,6 +77,10 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
  public:
   SyncVar<MultiplayerSoldier*> occupant{this, Bit{0}};
   SyncVar<float> health{this, Bit{1}};
+  // A tank's aim as the server turned it: the turret's yaw on the hull and
+  // the gun's elevation, degrees; clients pose their turret and gun by them.
+  SyncVar<float> turretYaw{this, Bit{2}};
+  SyncVar<float> gunElevation{this, Bit{3}};
 
   TankSetUp tankSetUp;
   AudioParams audioParams;

@@ -61,6 +61,8 @@ void TankController::ResetTank() {
   if (!IsPlane()) {
     if (engine::GameObject* head = tankSetUp.tankHead.get()) head->transform().SetLocalRotation(engine::math::Identity());
     if (engine::GameObject* gun = tankSetUp.tankTurret.get()) gun->transform().SetLocalRotation(engine::math::Identity());
+    turretYaw = 0;
+    gunElevation = 0;
     elevationRotation = 0;
     grounded = false;  // settles onto the ground again
   }

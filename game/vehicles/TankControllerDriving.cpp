@@ -224,12 +224,14 @@ void TankController::RotateTurret(float horizontalRotation, float verticalRotati
   }
   const float k = t * tankSetUp.turnSpeed * 0.3f;
   if (engine::GameObject* head = tankSetUp.tankHead.get()) head->transform().Rotate({0, horizontalRotation * k, 0});
+  if (horizontalRotation != 0) turretYaw = std::remainder(turretYaw + horizontalRotation * k, 360.0f);
   float v = verticalRotation;
   if (v > 0 && elevationRotation + v * k > kMaxElevation) v = (kMaxElevation - elevationRotation) / k;
   if (v < 0 && elevationRotation + v * k < kMinElevation) v = (kMinElevation - elevationRotation) / k;
   if ((v > 0 && elevationRotation < kMaxElevation) || (v < 0 && elevationRotation > kMinElevation)) {
     if (engine::GameObject* gun = tankSetUp.tankTurret.get()) gun->transform().Rotate({-v * k, 0, 0});
     elevationRotation += v * k;
+    gunElevation = elevationRotation;
   }
 }
 

@@ -428,7 +428,8 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
 
   std::string error;
   auto script = client::InputScript::Parse(
-      "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.2 press Left Click\n4.4 release Left Click\n"
+      "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.1 look 200,0\n4.2 press Left Click\n"
+      "4.4 release Left Click\n"
       "5 screenshot " + dir + "/tank.png\n5.2 key F down\n5.3 key F up\n6.2 quit\n",
       "tank.txt", nullptr, &error);
   ASSERT_TRUE(script) << error;
@@ -461,6 +462,11 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   EXPECT_TRUE(seatView) << "seated, the frame is drawn from the tank's camera";
   EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
   EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
+  // The mouse turned the turret, and the player's machine shows it turned.
+  EXPECT_GT(std::abs(tank->turretYaw.get()), 10.0f) << "the mouse does not turn the turret";
+  const engine::Quat hostHead = tank->tankSetUp.tankHead->transform().localRotation();
+  const engine::Quat shownHead = seen->tankSetUp.tankHead->transform().localRotation();
+  EXPECT_LT(glm::degrees(glm::angle(glm::inverse(hostHead) * shownHead)), 1.0f) << "the turret is not shown turned";
   EXPECT_EQ(engineLoops, 1) << "the driven tank's engine is heard";
   EXPECT_TRUE(ammoHidden) << "the soldier's ammunition shows in the tank";
   EXPECT_NEAR(barShare, 0.6f, 0.01f) << "the health bar does not show the tank's health";
