@@ -88,13 +88,15 @@ void TankController::Touched(const engine::Contact& c) {
   if ((harmless & engine::Layers::Bit(c.otherObject->layer())) != 0) return;
   VehicleHost* host = VehicleHost::instance(world());
   if (host && host->SoldierOf(c.otherObject->transform().root()->gameObject())) return;
-  // Level and hardly sinking onto ground below: a take-off run or a landing,
-  // not a crash (a wing tip, a steep dive or a hillside still is one).
-  constexpr float kLevel = 0.94f;          // cos 20 degrees of pitch or bank
-  constexpr float kGroundBelow = 0.7f;     // the touched surface faces up
-  constexpr float kTouchdownSpeed = 6;     // m/s of sink the belly takes
-  const bool rolling = c.normal.y > kGroundBelow && transform().up().y > kLevel &&
-                       (!rb_ || rb_->velocity().y > -kTouchdownSpeed);
+  // Wings level and hardly sinking onto ground below: a take-off run (the
+  // tail may touch as the nose comes up) or a landing, not a crash; a wing
+  // tip, a dive into the ground or a hillside still is one.
+  constexpr float kWingsLevel = 0.34f;   // sin 20 degrees of bank
+  constexpr float kGroundBelow = 0.7f;   // the touched surface faces up
+  constexpr float kTouchdownSpeed = 6;   // m/s into the ground the belly takes
+  const float sink = rb_ ? rb_->velocity().y : 0;
+  const bool rolling = c.normal.y > kGroundBelow && std::abs(transform().right().y) < kWingsLevel &&
+                       transform().up().y > 0 && sink > -kTouchdownSpeed;
   if (rolling) return;
   CrashPlane();
 }

@@ -518,16 +518,21 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   ASSERT_LT(engine::math::Distance(copy->transform().position(), door), 1.5f) << "the player is not at the plane";
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(window.Frame());
 
-  // Full throttle (W) from 1 s; past the stall speed the mouse pulls the nose
-  // up for a second, then D turns it right; both guns fire in the climb.
-  std::string text = "0.3 key F down\n0.4 key F up\n1 value Move 0,1\n";
-  for (int i = 0; i < 20; ++i) text += std::to_string(4.5 + i * 0.05) + " look 0,40\n";
-  text += "7 value Move 1,1\n8 value Move 0,1\n";
-  text += "6 press Left Click\n6.5 release Left Click\n10 screenshot " + dir + "/plane.png\n11 quit\n";
+  // F boards and W opens the throttle; once the plane rolls past its stall
+  // speed (a slow machine gets there later by the clock) a second script
+  // pulls the nose up with the mouse for a second, fires both guns in the
+  // climb and turns right with D.
   std::string error;
-  auto script = client::InputScript::Parse(text, "plane.txt", nullptr, &error);
-  ASSERT_TRUE(script) << error;
-  window.StartScript(std::move(*script));
+  auto start = client::InputScript::Parse("0.3 key F down\n0.4 key F up\n1 value Move 0,1\n40 quit\n", "board.txt",
+                                          nullptr, &error);
+  ASSERT_TRUE(start) << error;
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += std::to_string(i * 0.05) + " look 0,40\n";
+  text += "1.5 press Left Click\n2 release Left Click\n2.5 value Move 1,1\n3.5 value Move 0,1\n";
+  text += "5 screenshot " + dir + "/plane.png\n6 quit\n";
+  auto climb = client::InputScript::Parse(text, "climb.txt", nullptr, &error);
+  ASSERT_TRUE(climb) << error;
+  window.StartScript(std::move(*start));
   const float heading = plane->transform().eulerAngles().y;
   game::TankController* seen = nullptr;
   for (game::TankController* t : me.world->FindComponents<game::TankController>())
@@ -537,6 +542,10 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   float highest = 0, lowPitch = 10, highPitch = 0;
   int engineLoops = 0;
   while (window.Frame()) {
+    if (climb && plane->planeSpeed > game::TankController::kStallSpeed + 5) {
+      window.StartScript(std::move(*climb));
+      climb.reset();
+    }
     crashed = crashed || plane->tankDead;
     highest = std::max(highest, plane->HeightAboveGround());
     seatView = seatView || (player->inTank && seen->vehicleCamera->activeInHierarchy());
