@@ -36,7 +36,8 @@ float Nearness(const engine::Vec3& at, const engine::Vec3& listener, float range
 engine::audio::VoiceParams Positioned(const engine::Vec3& at) {
   engine::audio::VoiceParams p;
   p.position = at;
-  // Panned toward the vehicle; the volume already holds the distance.
+  // Panned toward the sound; the volume already holds the distance, and the
+  // mixer's distances are far enough that it adds no fall-off of its own.
   p.spatialBlend = 0.6f;
   p.minDistance = 1e5f;
   p.maxDistance = 1e6f;
@@ -95,16 +96,10 @@ void ClientSounds::PlayAt(const engine::Vec3& at, const game::SoundRequest& requ
   float pitch = 1;
   const std::string name = ClipFor(request, &pitch);
   if (!Has(name) || request.volume <= 0) return;
-  engine::audio::VoiceParams p;
+  engine::audio::VoiceParams p = Positioned(at);
   p.volume = request.volume;
   p.pitch = pitch;
   p.priority = request.priority;
-  p.position = at;
-  // Panned toward the object; the distances are far enough that the mixer
-  // adds no fall-off of its own.
-  p.spatialBlend = 0.6f;
-  p.minDistance = 1e5f;
-  p.maxDistance = 1e6f;
   if (mixer_.Play(bank_.Get(name), p)) ++played_;
 }
 
