@@ -4,7 +4,14 @@
 // else its kind's ("shot_rifle", "reload", ...). The request's volume already
 // holds the distance fall-off; the voice is panned toward its object without
 // a second fall-off. The player's master volume is the mixer's.
+//
+// Vehicles: every running (occupied) tank and plane of the world has an
+// engine loop at its position, whose pitch and volume rise with the load
+// (a tank's drive input, the plane's speed) and fall with distance; a new
+// shot of a vehicle's gun plays its gun's sound.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "game/presentation/PresentationSounds.h"
@@ -14,9 +21,14 @@ class AudioMixer;
 class SoundBank;
 }  // namespace engine::audio
 
+namespace engine {
+class World;
+}
+
 namespace game {
 class GunCatalog;
 struct GunDefinition;
+class TankController;
 }  // namespace game
 
 namespace client {
@@ -35,6 +47,18 @@ class ClientSounds : public game::PresentationSounds {
   std::string ClipFor(const game::SoundRequest& request, float* pitch) const;
   int played() const { return played_; }
 
+  // Once a frame after the world stepped: engine loops and vehicle shots.
+  void UpdateVehicles(engine::World& world);
+  // The engine loop of a vehicle as it sounds now (volume 0: silent or
+  // out of earshot), for a listener at `listener`.
+  struct EngineSound {
+    float volume = 0;
+    float pitch = 1;
+  };
+  static EngineSound EngineFor(const game::TankController& vehicle, const engine::Vec3& listener);
+  int engineLoops() const { return loops_; }
+  int vehicleShotsPlayed() const { return vehicleShots_; }
+
  private:
   bool Has(const std::string& name) const { return !name.empty() && names_.count(name) > 0; }
 
@@ -43,6 +67,13 @@ class ClientSounds : public game::PresentationSounds {
   const game::GunCatalog* guns_;
   std::unordered_set<std::string> names_;
   int played_ = 0;
+  struct VehicleVoice {
+    std::uint32_t engine = 0;  // the loop's voice, 0 while silent
+    std::int32_t shotsSeen = 0;
+    bool seen = false;  // found this frame
+  };
+  std::unordered_map<std::uint32_t, VehicleVoice> vehicles_;  // by network id
+  int loops_ = 0, vehicleShots_ = 0;
 };
 
 }  // namespace client

@@ -35,6 +35,22 @@ std::optional<engine::Vec2> Pair(std::string_view s) {
   return engine::Vec2(static_cast<float>(*x), static_cast<float>(*y));
 }
 
+// Numbers separated by commas with no space inside; empty unless exactly `count`.
+std::vector<double> Numbers(std::string_view s, std::size_t count) {
+  std::vector<double> out;
+  while (out.size() < count) {
+    const auto comma = s.find(',');
+    const auto v = Number(s.substr(0, comma));
+    if (!v) return {};
+    out.push_back(*v);
+    if (comma == std::string_view::npos) break;
+    s.remove_prefix(comma + 1);
+    if (out.size() == count) return {};  // more than asked for
+  }
+  if (out.size() != count) return {};
+  return out;
+}
+
 // Splits off the first word; the rest is trimmed.
 std::pair<std::string, std::string> FirstWord(const std::string& s) {
   const auto space = s.find_first_of(" \t");
@@ -86,6 +102,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       const auto pair = Pair(rest);
       if (!pair) return fail("look wants DX,DY");
       c.value = *pair;
+    } else if (verb == "teleport") {
+      c.kind = ScriptCommand::Kind::Teleport;
+      const std::vector<double> v = Numbers(rest, 4);
+      if (v.empty()) return fail("teleport wants X,Y,Z,YAW");
+      c.place = engine::Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+      c.yaw = static_cast<float>(v[3]);
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;
       const auto [keyName, state] = FirstWord(rest);
@@ -106,7 +128,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       if (!rest.empty()) return fail("quit takes nothing after it");
     } else {
       return fail(verb.empty() ? "a command must follow the time"
-                               : "unknown command '" + verb + "' (press, release, value, look, key, screenshot, click, type, quit)");
+                               : "unknown command '" + verb + "' (press, release, value, look, key, screenshot, click, type, quit, teleport)");
     }
     script.commands_.push_back(std::move(c));
   }

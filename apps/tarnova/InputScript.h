@@ -12,6 +12,8 @@
 //   7 click Start Button        a click on the named widget of the current screen
 //   8 type village              text typed into the focused input field
 //   9 quit                      closes the current window (a match returns to the menu)
+//   10 teleport -171,4,-320,90  puts the player at X,Y,Z facing YAW (a hosted match
+//                               only: demos and screenshots start beside a vehicle)
 // "#" starts a comment; blank lines are skipped. Commands run in time order
 // (lines of one time in file order).
 #include <functional>
@@ -25,11 +27,13 @@
 namespace client {
 
 struct ScriptCommand {
-  enum class Kind { Press, Release, Value, Look, Key, Screenshot, Click, Type, Quit };
+  enum class Kind { Press, Release, Value, Look, Key, Screenshot, Click, Type, Quit, Teleport };
   double time = 0;
   Kind kind = Kind::Quit;
   std::string action;  // Press, Release, Value
   engine::Vec2 value{0, 0};  // Value, Look
+  engine::Vec3 place{0, 0, 0};  // Teleport, with `yaw`
+  float yaw = 0;
   engine::input::Key key = engine::input::Key::None;
   bool down = false;  // Key
   std::string file;   // Screenshot

@@ -39,6 +39,7 @@
 #include "game/presentation/view/MatchView.h"
 #include "game/services/ClientServices.h"
 #include "game/services/DesktopServices.h"
+#include "engine/physics/RigidBody.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/weapons/GunCatalog.h"
 #include "game/world/GameController.h"
@@ -237,8 +238,23 @@ void MatchWindow::RunScript(double sinceStart) {
       case Kind::Click:
       case Kind::Type: engine::Log::NotAvailable(*player_->world, "clicks and typing in the match window"); break;
       case Kind::Quit: quit_ = true; break;
+      case Kind::Teleport: Teleport(c.place, c.yaw); break;
     }
   }
+}
+
+void MatchWindow::Teleport(const engine::Vec3& at, float yaw) {
+  game::MultiplayerPlayer* me = game::MultiplayerPlayer::playerInstance(*player_->world);
+  if (!host_ || !me) {
+    engine::Log::Warning("teleport: only the spawned player of a hosted match can be moved");
+    return;
+  }
+  // The host takes the jump as a staged move, not a too fast one.
+  for (game::MultiplayerPlayer* p : host_->world->FindComponents<game::MultiplayerPlayer>())
+    if (p->netId() == me->netId()) p->ServerTeleported();
+  me->transform().SetPosition(at);
+  me->transform().SetEulerAngles({0, yaw, 0});
+  if (auto* body = me->gameObject().GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0));
 }
 
 bool MatchWindow::Frame() {
@@ -283,6 +299,7 @@ bool MatchWindow::Frame() {
   times_.host = ms(mark);
   mark = Clock::now();
   player_->world->Step(dt, realDt);
+  sounds_->UpdateVehicles(*player_->world);
   services_->Update(dt, false);
   times_.client = ms(mark);
   if (player_->manager->isClientConnected()) wasConnected_ = true;

@@ -13,6 +13,7 @@
 
 #include "apps/tarnova-server/DedicatedServer.h"
 #include "apps/tarnova/InputScript.h"
+#include "engine/core/MathTypes.h"
 
 namespace engine {
 class Settings;
@@ -126,6 +127,7 @@ class MatchWindow {
 
  private:
   void RunScript(double sinceStart);
+  void Teleport(const engine::Vec3& at, float yaw);
   void Draw();
 
   MatchWindowOptions options_;

@@ -256,6 +256,7 @@ int MenuWindow::Run(const engine::Settings* settings) {
           case Kind::Quit: open = false; break;
           case Kind::Press:
           case Kind::Release:
+          case Kind::Teleport:
           case Kind::Value: engine::Log::NotAvailable(world, "the match's actions in the menu"); break;
         }
       } else {

@@ -11,7 +11,13 @@ class ControllerHud {
  public:
   virtual ~ControllerHud() = default;
   virtual void SetCrosshair(bool shown, float size) = 0;
+  // In a vehicle: its crosshair and health bar in place of the soldier's
+  // crosshair and ammunition.
   virtual void SetVehicleCrosshair(bool shown) = 0;
+  virtual void SetTankHealth(float health, float maxHealth) {
+    (void)health;
+    (void)maxHealth;
+  }
   // opacity 0 hides the marker.
   virtual void SetHitMarker(float opacity) = 0;
   // secondsLeft is shown only while the warning is.

@@ -56,7 +56,8 @@ bool SoldierController::LoadTuning(const std::string& contentDir, Tuning* tuning
   Tuning t;
   if (!j.is_object() || !ReadFloat(j, "walkSpeed", &t.walkSpeed, &why) ||
       !ReadFloat(j, "runSpeed", &t.runSpeed, &why) || !ReadFloat(j, "rotateSpeed", &t.rotateSpeed, &why) ||
-      !ReadFloat(j, "jumpForce", &t.jumpForce, &why) || t.walkSpeed <= 0) {
+      !ReadFloat(j, "jumpForce", &t.jumpForce, &why) || !ReadFloat(j, "planeStickSteer", &t.planeStickSteer, &why) ||
+      t.walkSpeed <= 0) {
     *error = file + ": " + (t.walkSpeed <= 0 ? "field 'walkSpeed': expected a number above 0" : why);
     return false;
   }
@@ -69,6 +70,7 @@ void SoldierController::SetTuning(const Tuning& t) {
   runSpeed = t.runSpeed;
   rotateSpeed = t.rotateSpeed;
   jumpForce = t.jumpForce;
+  planeStickSteer = t.planeStickSteer;
 }
 
 // ---------------------------------------------------------------- state
@@ -157,6 +159,15 @@ void SoldierController::DesktopMovement() {
 
 // ---------------------------------------------------------------- movement
 
+engine::Vec2 SoldierController::PlaneSteering(engine::Vec2 moveDirection, engine::Vec2 look, bool fromStick) const {
+  // A stick reads -1..1 where a mouse moved by counts; the plane's turn
+  // multiplies either by the frame time, so the scaled stick turns it at a
+  // steady rate whatever the frame rate.
+  if (fromStick) look *= planeStickSteer;
+  look.x += moveDirection.x * planeStickSteer;
+  return look;
+}
+
 bool SoldierController::Grounded() {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   if (!physics) return false;
@@ -191,7 +202,13 @@ void SoldierController::PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mo
   const bool paused = Paused();
   if (paused || deltaPaused_) moveDirection = mouseDelta = {0, 0};
   if (InTank()) {
-    if (multiplayerControl) multiplayerControl->MoveAndRotateTank(moveDirection, mouseDelta, multiplayerControl->currentTank);
+    if (!multiplayerControl) return;
+    const TankController* tank = multiplayerControl->currentTank.get();
+    if (tank && tank->IsPlane()) {
+      const bool stick = inputs && inputs->input().state().lastDevice() == engine::input::DeviceKind::Gamepad;
+      mouseDelta = PlaneSteering(moveDirection, mouseDelta, stick);
+    }
+    multiplayerControl->MoveAndRotateTank(moveDirection, mouseDelta, multiplayerControl->currentTank);
     return;
   }
   if (!animator) return;
@@ -343,6 +360,8 @@ void SoldierController::HudStep(float dt) {
     if (hud) {
       hud->SetCrosshair(false, crosshairCurrentSize);
       hud->SetVehicleCrosshair(true);
+      if (const TankController* tank = multiplayerControl ? multiplayerControl->currentTank.get() : nullptr)
+        hud->SetTankHealth(tank->health, tank->tankSetUp.maxHealth);
     }
   } else {
     float size = animator->currentZRecoil > 0 ? 225 : kCrosshairSize;

@@ -35,6 +35,9 @@ class SoldierController : public engine::Component, public engine::ContactListen
     float runSpeed = 4.8f;
     float rotateSpeed = 1;
     float jumpForce = 300;
+    // Flying the plane: the steering a full gamepad stick (or A/D) gives,
+    // in the look units the plane turns by (a mouse gives counts a frame).
+    float planeStickSteer = 12;
   };
   // Reads the tuning file; false with `error` naming the file and field.
   static bool LoadTuning(const std::string& contentDir, Tuning* tuning, std::string* error);
@@ -47,7 +50,7 @@ class SoldierController : public engine::Component, public engine::ContactListen
   static constexpr float cameraXBound = 45;
   SoldierAnimator* animator = nullptr;
   engine::RigidBody* physicsBody = nullptr;
-  float walkSpeed = 3, runSpeed = 4.8f, rotateSpeed = 1, jumpForce = 300;
+  float walkSpeed = 3, runSpeed = 4.8f, rotateSpeed = 1, jumpForce = 300, planeStickSteer = 12;
   bool isGrounded = false;
   float cameraX = 0;
   bool isMobile = false;
@@ -78,6 +81,9 @@ class SoldierController : public engine::Component, public engine::ContactListen
 
   // One movement and look step.
   void PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mouseDelta, bool running);
+  // The turn sent to the plane: the mouse as it is, a gamepad stick scaled to
+  // the same range, and A/D (or the left stick) turning it as a rudder.
+  engine::Vec2 PlaneSteering(engine::Vec2 moveDirection, engine::Vec2 look, bool fromStick) const;
   bool Grounded();
   void TryShooting(bool firstShot, bool ignoreShootTimer, int burstLeft, bool isBurst);
   void TryTankShooting();

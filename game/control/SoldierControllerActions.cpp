@@ -27,7 +27,9 @@ void SoldierController::DesktopActions() {
     LeanRight();
   if (in.WasPressedThisFrame("Primary Weapon")) TryChangeWeapon(true, false);
   if (in.WasPressedThisFrame("Secondary Weapon")) TryChangeWeapon(false, false);
-  if (in.GetKeyDown(engine::input::Key::F)) {
+  // F, or a gamepad's north button (which no action uses), boards and leaves.
+  if (in.GetKeyDown(engine::input::Key::F) ||
+      in.input().state().GetGamepadButtonDown(engine::input::GamepadButton::North)) {
     EquipHMG();
     RideVehicle();
   }

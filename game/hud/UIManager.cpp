@@ -718,6 +718,8 @@ void UIManager::SetCrosshair(bool shown, float size) {
 void UIManager::SetVehicleCrosshair(bool shown) {
   Show(tankCrosshair, shown);
   Show(tankHealthDisplay, shown);
+  // A vehicle's guns show no magazine.
+  if (engine::GameObject* ammo = GetAmmoObject()) Show(ammo, !shown);
 }
 
 void UIManager::SetHitMarker(float opacity) { SetAlpha(hitMarker, opacity); }

@@ -165,7 +165,7 @@ class UIManager : public engine::Component, public PlayerHud, public ControllerH
   void UpdateHealthDisplay(float healthPercent);
   void UpdateAmmoDisplay(std::int32_t mag, std::int32_t total, std::int32_t grenades, std::int32_t flashbangs,
                          bool isHMG);
-  void SetTankHealth(float health, float maxHealth);
+  void SetTankHealth(float health, float maxHealth) override;
   void SetSubmergeScreen(bool submerged);
   bool IsBigMap() const;
   void SetOutOfBoundsUI(bool active);

@@ -15,6 +15,11 @@ namespace game {
 void MatchVehicleHost::SetSeat(MultiplayerSoldier& soldier, TankController* tank) {
   soldier.currentTank = tank;
   soldier.inTank = tank != nullptr;
+  // A seated body does not collide with its own vehicle: a player's copy
+  // here follows its client's updates a moment late, and would shove the
+  // flying plane or pin it to the runway (its own machine does the same).
+  if (SoldierAnimator* animator = soldier.GetAnimator())
+    if (engine::GameObject* body = animator->playerPhysicalCollider.get()) body->SetActive(tank == nullptr);
 }
 
 bool MatchVehicleHost::IsBot(const MultiplayerSoldier& soldier) const {

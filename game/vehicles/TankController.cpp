@@ -161,6 +161,13 @@ void TankController::OnUpdate() {
   if (!isClient()) return;
   if (!isServer() && !IsOccupied())
     if (engine::GameObject* cam = vehicleCamera.get(); cam && cam->activeSelf()) cam->SetActive(false);
+  // A client's turret and gun show the aim the server gave them.
+  if (!isServer() && !IsPlane()) {
+    if (engine::GameObject* head = tankSetUp.tankHead.get())
+      head->transform().SetLocalRotation(engine::math::Euler(0, turretYaw, 0));
+    if (engine::GameObject* gun = tankSetUp.tankTurret.get())
+      gun->transform().SetLocalRotation(engine::math::Euler(-gunElevation, 0, 0));
+  }
   // The propellers turn with the speed the server last sent.
   if (engine::GameObject* p = tankSetUp.propellers.get(); p && propellerSpeed_ > 0)
     p->transform().Rotate({0, 0, world().time().deltaTime * propellerSpeed_ * 10});
@@ -190,8 +197,9 @@ void TankController::ClientGetOutOfTank(engine::GameObject* object) {
 void TankController::ClientFireGun() { ++shotsSeen; }
 
 void TankController::ClientPlaneMove(float speed) {
-  verticalMove = 1;
   propellerSpeed_ = std::isfinite(speed) ? engine::math::Clamp(speed, 0, kMaxPlaneSpeed) : 0;
+  // The engine sound follows the plane's speed as a share of its top speed.
+  verticalMove = propellerSpeed_ / kMaxPlaneSpeed;
 }
 
 void TankController::ClientMove(float move) { verticalMove = engine::math::Clamp(move, -1, 1); }

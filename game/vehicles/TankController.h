@@ -64,7 +64,7 @@ struct TankSetUp {
   float bankRate = 60;  // degrees a second
 };
 
-// Engine-sound pitch mapping: verticalMove in [min, max] maps to [newMin, newMax].
+// Engine-sound pitch mapping: a value in [min, max] maps to [newMin, newMax].
 struct AudioParams {
   float min = 1;
   float max = -1;
@@ -77,6 +77,10 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
  public:
   SyncVar<MultiplayerSoldier*> occupant{this, Bit{0}};
   SyncVar<float> health{this, Bit{1}};
+  // A tank's aim as the server turned it: the turret's yaw on the hull and
+  // the gun's elevation, degrees; clients pose their turret and gun by them.
+  SyncVar<float> turretYaw{this, Bit{2}};
+  SyncVar<float> gunElevation{this, Bit{3}};
 
   TankSetUp tankSetUp;
   AudioParams audioParams;
@@ -92,6 +96,8 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
   engine::Handle<engine::LineOfSightSensor> losSensor;
   engine::Handle<engine::RangeSensor> rangeSensor;
   engine::Handle<engine::Component> botTarget;  // the bot that claimed this vehicle to board it
+  // The engine's load the clients last received: a tank's drive input
+  // (-1..1), the plane's speed as a share of its top speed (0..1).
   float verticalMove = 0;
   float shootDelay = 0;  // seconds until the gun may fire again
   float elevationRotation = 0;  // degrees, -15..20

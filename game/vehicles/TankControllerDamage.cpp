@@ -61,6 +61,8 @@ void TankController::ResetTank() {
   if (!IsPlane()) {
     if (engine::GameObject* head = tankSetUp.tankHead.get()) head->transform().SetLocalRotation(engine::math::Identity());
     if (engine::GameObject* gun = tankSetUp.tankTurret.get()) gun->transform().SetLocalRotation(engine::math::Identity());
+    turretYaw = 0;
+    gunElevation = 0;
     elevationRotation = 0;
     grounded = false;  // settles onto the ground again
   }
@@ -86,6 +88,16 @@ void TankController::Touched(const engine::Contact& c) {
   if ((harmless & engine::Layers::Bit(c.otherObject->layer())) != 0) return;
   VehicleHost* host = VehicleHost::instance(world());
   if (host && host->SoldierOf(c.otherObject->transform().root()->gameObject())) return;
+  // Wings level and hardly sinking onto ground below: a take-off run (the
+  // tail may touch as the nose comes up) or a landing, not a crash; a wing
+  // tip, a dive into the ground or a hillside still is one.
+  constexpr float kWingsLevel = 0.34f;   // sin 20 degrees of bank
+  constexpr float kGroundBelow = 0.7f;   // the touched surface faces up
+  constexpr float kTouchdownSpeed = 6;   // m/s into the ground the belly takes
+  const float sink = rb_ ? rb_->velocity().y : 0;
+  const bool rolling = c.normal.y > kGroundBelow && std::abs(transform().right().y) < kWingsLevel &&
+                       transform().up().y > 0 && sink > -kTouchdownSpeed;
+  if (rolling) return;
   CrashPlane();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/vehicles/TankController.h"
@@ -186,8 +187,12 @@ void TankController::OnFixedUpdate() {
     const Vec3 v = rb_->velocity();
     const float d = m::Magnitude(v) * t;
     if (!physics_ || d <= 0) return;
+    // From the body's middle: the origin rests at ground level (a little
+    // below the ground's surface where the plane stands), so a ray from
+    // there meets the runway the plane rolls along.
+    const engine::Collider* hull = gameObject().GetComponent<engine::Collider>();
     engine::RayQuery q;
-    q.origin = transform().position();
+    q.origin = transform().TransformPoint(hull ? hull->center : Vec3(0));
     q.direction = v / (d / t);
     q.maxDistance = d + 2;
     q.mask = engine::Layers::Mask({"Default", "Vehicles"});
@@ -219,12 +224,14 @@ void TankController::RotateTurret(float horizontalRotation, float verticalRotati
   }
   const float k = t * tankSetUp.turnSpeed * 0.3f;
   if (engine::GameObject* head = tankSetUp.tankHead.get()) head->transform().Rotate({0, horizontalRotation * k, 0});
+  if (horizontalRotation != 0) turretYaw = std::remainder(turretYaw + horizontalRotation * k, 360.0f);
   float v = verticalRotation;
   if (v > 0 && elevationRotation + v * k > kMaxElevation) v = (kMaxElevation - elevationRotation) / k;
   if (v < 0 && elevationRotation + v * k < kMinElevation) v = (kMinElevation - elevationRotation) / k;
   if ((v > 0 && elevationRotation < kMaxElevation) || (v < 0 && elevationRotation > kMinElevation)) {
     if (engine::GameObject* gun = tankSetUp.tankTurret.get()) gun->transform().Rotate({-v * k, 0, 0});
     elevationRotation += v * k;
+    gunElevation = elevationRotation;
   }
 }
 

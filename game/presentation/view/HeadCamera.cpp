@@ -166,6 +166,8 @@ bool HeadCamera::FollowSeat() {
       cam->cullingMask = camera_->cullingMask;
       cam->nearClip = 0.1f;
       cam->farClip = camera_->farClip;
+      // The seat hears too: the head, hidden in the seat, runs no updates.
+      seat->AddComponent<engine::audio::AudioListener>();
     }
     seat->SetActive(true);
   }

@@ -28,11 +28,12 @@ TEST(InputScriptTest, ReadsEveryCommandWithNamesCommentsAndTimeOrder) {
       "5 screenshot shots/first person.png\n"
       "5.5 click Item 2: village\n"
       "5.5 type New Player  \n"
-      "6 quit\r\n",
+      "6 quit\r\n"
+      "7 teleport -171,4.5,-320,90\n",
       "s.txt", Known, &error);
   ASSERT_TRUE(script) << error;
   const auto& c = script->commands();
-  ASSERT_EQ(c.size(), 10u);
+  ASSERT_EQ(c.size(), 11u);
   // Sorted by time; lines of one time keep their file order.
   EXPECT_EQ(c[0].kind, Kind::Value);
   EXPECT_EQ(c[0].action, "Move");
@@ -54,12 +55,15 @@ TEST(InputScriptTest, ReadsEveryCommandWithNamesCommentsAndTimeOrder) {
   EXPECT_EQ(c[8].kind, Kind::Type);
   EXPECT_EQ(c[8].text, "New Player");
   EXPECT_EQ(c[9].kind, Kind::Quit);
+  EXPECT_EQ(c[10].kind, Kind::Teleport);
+  EXPECT_EQ(c[10].place, engine::Vec3(-171, 4.5f, -320));
+  EXPECT_FLOAT_EQ(c[10].yaw, 90.0f);
 
   // Handed out once each, as their time comes.
   EXPECT_EQ(script->Due(0.5).size(), 0u);
   EXPECT_EQ(script->Due(2.5).size(), 3u);
   EXPECT_EQ(script->Due(2.5).size(), 0u);
-  EXPECT_EQ(script->Due(100).size(), 7u);
+  EXPECT_EQ(script->Due(100).size(), 8u);
   EXPECT_TRUE(script->finished());
 }
 
@@ -90,6 +94,9 @@ TEST(InputScriptTest, ABadLineIsReportedWithItsNumber) {
       {"1 quit now", "quit takes nothing"},
       {"1 click", "click needs a widget name"},
       {"1 type", "type needs the text"},
+      {"1 teleport 1,2,3", "teleport wants X,Y,Z,YAW"},
+      {"1 teleport 1,2,3,4,5", "teleport wants X,Y,Z,YAW"},
+      {"1 teleport 1,2,x,4", "teleport wants X,Y,Z,YAW"},
       {"inf quit", "not a time"},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include "engine/render/Decal.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/sensors/RangeSensor.h"
 #include "game/bots/MultiplayerBot.h"
@@ -54,6 +55,31 @@ int Differing(const engine::render::Image& a, const engine::render::Image& b, in
   return n;
 }
 
+// Plays frames until the local player has spawned with its gun, is found on
+// the host and has lost its spawn immunity, then lets its position settle.
+bool WaitForPlayer(client::MatchWindow& window, game::MultiplayerPlayer** player, game::MultiplayerPlayer** copy) {
+  game::MatchWorld& host = *window.host();
+  game::MatchWorld& me = window.player();
+  auto ready = [&] {
+    *player = game::MultiplayerPlayer::playerInstance(*me.world);
+    if (!*player || !(*player)->GetAnimator()->gun || !(*player)->CanFight()) return false;
+    *copy = nullptr;
+    for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
+      if (p->netId() == (*player)->netId()) *copy = p;
+    return *copy && (*copy)->immunityTimer <= 0;
+  };
+  for (int i = 0; i < 3000 && !ready(); ++i)
+    if (!window.Frame()) {
+      ADD_FAILURE() << "the match ended before the player spawned";
+      return false;
+    }
+  if (!ready()) return false;
+  // The spawn point's position arrives with the respawn; let it settle.
+  for (int i = 0; i < 60; ++i)
+    if (!window.Frame()) return false;
+  return true;
+}
+
 // The staged scene both tests play: a hosted "village" match with one bot
 // on the other team, the player spawned and facing a wall 14 to 30 m away,
 // the bot standing 8 m out on that line, facing the player and not fighting.
@@ -81,23 +107,7 @@ struct Scene {
 
   // Plays frames until all is in place; false (with a test failure) when it cannot.
   bool Stage() {
-    auto ready = [&] {
-      player = game::MultiplayerPlayer::playerInstance(*me.world);
-      if (!player || !player->GetAnimator()->gun || !player->CanFight()) return false;
-      copy = nullptr;
-      for (game::MultiplayerPlayer* p : host.world->FindComponents<game::MultiplayerPlayer>())
-        if (p->netId() == player->netId()) copy = p;
-      return copy && copy->immunityTimer <= 0;
-    };
-    for (int i = 0; i < 3000 && !ready(); ++i)
-      if (!window.Frame()) {
-        ADD_FAILURE() << "the match ended before the player spawned";
-        return false;
-      }
-    if (!ready()) return false;
-    // The spawn point's position arrives with the respawn; let it settle.
-    for (int i = 0; i < 60; ++i)
-      if (!window.Frame()) return false;
+    if (!WaitForPlayer(window, &player, &copy)) return false;
     host.manager->gameStarted = me.manager->gameStarted = true;
     host.manager->serverCountdown = 9999;
     start = player->transform().position();
@@ -418,16 +428,32 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
 
   std::string error;
   auto script = client::InputScript::Parse(
-      "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.2 press Left Click\n4.4 release Left Click\n"
-      "5 screenshot " + dir + "/tank.png\n5.5 quit\n",
+      "0.5 key F down\n0.6 key F up\n1.5 value Move 0,1\n4 value Move 0,0\n4.1 look 200,0\n4.2 press Left Click\n"
+      "4.4 release Left Click\n"
+      "5 screenshot " + dir + "/tank.png\n5.2 key F down\n5.3 key F up\n6.2 quit\n",
       "tank.txt", nullptr, &error);
   ASSERT_TRUE(script) << error;
   window.StartScript(std::move(*script));
   bool seatedOnHost = false;
   bool seatView = false;
+  int engineLoops = 0;
+  // Seated, the HUD shows the vehicle's health in place of the ammunition;
+  // a hit on the tank shortens the bar.
+  game::UIManager& hud = window.hud().ui();
+  bool ammoHidden = false, damaged = false;
+  float barShare = 1;
   while (window.Frame()) {
     scene.Stand();
     seatedOnHost = seatedOnHost || scene.copy->inTank;
+    engineLoops = std::max(engineLoops, window.sounds().engineLoops());
+    if (scene.player->inTank) {
+      ammoHidden = ammoHidden || !hud.GetAmmoObject()->activeSelf();
+      if (!damaged) tank->TakeDamage(tank->tankSetUp.maxHealth * 0.4f, nullptr);
+      damaged = true;
+      const engine::Transform& bar = hud.GetTankHealthDisplay()->transform();
+      barShare = bar.children().front()->gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x /
+                 bar.gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x;
+    }
     if (const auto* head = game::MatchView::instance(*me.world)->headCamera())
       seatView = seatView || (scene.player->inTank && !head->worldCamera()->enabled() && seen->vehicleCamera.get() &&
                               seen->vehicleCamera->activeInHierarchy());
@@ -436,5 +462,114 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsDrivesAndFiresATank) {
   EXPECT_TRUE(seatView) << "seated, the frame is drawn from the tank's camera";
   EXPECT_GT(engine::math::Distance(tank->transform().position(), parked), 1.0f) << "the tank drives";
   EXPECT_GT(tank->shellsFired, 0) << "the tank fires";
+  // The mouse turned the turret, and the player's machine shows it turned.
+  EXPECT_GT(std::abs(tank->turretYaw.get()), 10.0f) << "the mouse does not turn the turret";
+  const engine::Quat hostHead = tank->tankSetUp.tankHead->transform().localRotation();
+  const engine::Quat shownHead = seen->tankSetUp.tankHead->transform().localRotation();
+  EXPECT_LT(glm::degrees(glm::angle(glm::inverse(hostHead) * shownHead)), 1.0f) << "the turret is not shown turned";
+  EXPECT_EQ(engineLoops, 1) << "the driven tank's engine is heard";
+  EXPECT_TRUE(ammoHidden) << "the soldier's ammunition shows in the tank";
+  EXPECT_NEAR(barShare, 0.6f, 0.01f) << "the health bar does not show the tank's health";
+  EXPECT_TRUE(hud.GetAmmoObject()->activeSelf()) << "the ammunition is back on foot";
+  EXPECT_GT(window.sounds().vehicleShotsPlayed(), 0) << "the tank's gun is heard";
   EXPECT_TRUE(fs::exists(dir + "/tank.png"));
+}
+
+// The player boards a plane on "desert" with F, opens the throttle, pulls up
+// with the mouse and fires both guns: the plane takes off, climbs, turns and
+// stays in the air, seen through its own camera.
+TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
+  testsupport::EnsureTestDisplay();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string dir = testsupport::MakeTempDir("matchwindow-plane");
+  client::MatchWindowOptions o = VillageWithABot(dir);
+  o.onlyMaps = {"desert"};
+  o.match.map = "desert";
+  o.match.redBots = 0;
+  engine::Settings settings;
+  engine::LogCapture log;
+  log.Silence();
+  client::MatchWindow window;
+  ASSERT_EQ(window.Open(o, settings), 0);
+  game::MatchWorld& host = *window.host();
+  game::MatchWorld& me = window.player();
+  game::MultiplayerPlayer* player = nullptr;
+  game::MultiplayerPlayer* copy = nullptr;
+  ASSERT_TRUE(WaitForPlayer(window, &player, &copy));
+  // The game starts with its vehicles at their places.
+  for (int i = 0; i < 3000 && !(me.manager->gameStarted && !host.manager->tanks.empty()); ++i) ASSERT_TRUE(window.Frame());
+  host.manager->serverCountdown = 9999;
+  game::TankController* plane = nullptr;
+  for (const auto& t : host.manager->tanks)
+    if (!plane && t && t->IsPlane()) plane = t.get();
+  ASSERT_TRUE(plane) << "desert has no plane";
+  // The player stands at the plane's door, facing along it, until the host
+  // has it there too.
+  const engine::Vec3 parked = plane->transform().position();
+  const engine::Vec3 door = plane->BoardingPoint() + engine::Vec3(0, 0.5f, 0);
+  for (int i = 0; i < 600 && engine::math::Distance(copy->transform().position(), door) > 1.5f; ++i) {
+    if (i % 60 == 0) {
+      copy->ServerTeleported();
+      player->transform().SetPosition(door);
+      player->transform().SetEulerAngles({0, plane->transform().eulerAngles().y, 0});
+    }
+    ASSERT_TRUE(window.Frame());
+  }
+  ASSERT_LT(engine::math::Distance(copy->transform().position(), door), 1.5f) << "the player is not at the plane";
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(window.Frame());
+
+  // F boards and W opens the throttle; once the plane rolls past its stall
+  // speed (a slow machine gets there later by the clock) a second script
+  // pulls the nose up with the mouse for a second, fires both guns in the
+  // climb and turns right with D.
+  std::string error;
+  auto start = client::InputScript::Parse("0.3 key F down\n0.4 key F up\n1 value Move 0,1\n40 quit\n", "board.txt",
+                                          nullptr, &error);
+  ASSERT_TRUE(start) << error;
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += std::to_string(i * 0.05) + " look 0,40\n";
+  text += "1.5 press Left Click\n2 release Left Click\n2.5 value Move 1,1\n3.5 value Move 0,1\n";
+  text += "5 screenshot " + dir + "/plane.png\n6 quit\n";
+  auto climb = client::InputScript::Parse(text, "climb.txt", nullptr, &error);
+  ASSERT_TRUE(climb) << error;
+  window.StartScript(std::move(*start));
+  const float heading = plane->transform().eulerAngles().y;
+  game::TankController* seen = nullptr;
+  for (game::TankController* t : me.world->FindComponents<game::TankController>())
+    if (t->netId() == plane->netId()) seen = t;
+  ASSERT_TRUE(seen && seen->vehicleCamera.get());
+  bool seatView = false, crashed = false;
+  float highest = 0, lowPitch = 10, highPitch = 0;
+  int engineLoops = 0;
+  while (window.Frame()) {
+    if (climb && plane->planeSpeed > game::TankController::kStallSpeed + 5) {
+      window.StartScript(std::move(*climb));
+      climb.reset();
+    }
+    crashed = crashed || plane->tankDead;
+    highest = std::max(highest, plane->HeightAboveGround());
+    seatView = seatView || (player->inTank && seen->vehicleCamera->activeInHierarchy());
+    if (player->inTank) {
+      // The engine as heard from the plane itself.
+      const auto engine = client::ClientSounds::EngineFor(*seen, seen->transform().position());
+      lowPitch = std::min(lowPitch, engine.pitch);
+      highPitch = std::max(highPitch, engine.pitch);
+    }
+    engineLoops = std::max(engineLoops, window.sounds().engineLoops());
+  }
+  EXPECT_TRUE(copy->inTank && copy->currentTank.get() == plane) << "F at the plane's door boards it";
+  EXPECT_TRUE(seatView) << "seated, the frame is drawn from the plane's camera";
+  EXPECT_FALSE(crashed) << "the plane crashed";
+  EXPECT_GT(engine::math::Distance(plane->transform().position(), parked), 60.0f) << "the plane did not fly";
+  EXPECT_GT(highest, 10.0f) << "the plane did not climb";
+  EXPECT_GT(plane->HeightAboveGround(), 5.0f) << "the plane is not in the air";
+  const float turned = std::abs(std::remainder(plane->transform().eulerAngles().y - heading, 360.0f));
+  EXPECT_GT(turned, 10.0f) << "the plane did not turn";
+  EXPECT_GE(plane->shellsFired, 2) << "the guns did not fire";
+  EXPECT_EQ(plane->shellsFired % 2, 0) << "each burst fires both guns";
+  EXPECT_EQ(engineLoops, 1) << "the flown plane's engine is heard";
+  EXPECT_GT(highPitch, lowPitch + 0.2f) << "the engine's pitch does not follow the plane's speed";
+  EXPECT_GT(window.sounds().vehicleShotsPlayed(), 0) << "the plane's guns are heard";
+  EXPECT_TRUE(fs::exists(dir + "/plane.png"));
+  window.Close();
 }

@@ -9,6 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "game/match/MultiplayerManager.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/TankProp.h"
+#include "game/world/types/TankType.h"
 #include "game/weapons/Grenade.h"
 #include "game/weapons/Gun.h"
 #include "game/world/GameController.h"
@@ -312,4 +315,53 @@ TEST(SoldierController, NoShotWhileRunningOrWhileAnActionIsUnderWay) {
     rig.Key(Key::LeftShift, false);
     rig.Seconds(3);  // whatever was under way ends
   }
+}
+
+// A gamepad flies the plane: the north button boards it, the left stick is
+// the throttle, and the right stick turns it at a rate a player can use (a
+// stick reads -1..1 where the mouse gives counts a frame).
+TEST(SoldierController, AGamepadBoardsAndSteersThePlane) {
+  engine::LogCapture log;
+  log.Silence();
+  Rig rig;
+  matchfixture::Machine& server = rig.harness.server();
+  {
+    // The plane stands on the host's own copy of the floor.
+    engine::World::CreationScope scope(*server.world);
+    engine::GameObject& floor = server.world->CreateObject("Floor");
+    floor.transform().SetPosition(kFloor + engine::Vec3(0, -0.5f, 0));
+    floor.AddComponent<engine::BoxCollider>().size = {40, 1, 40};
+    engine::GameObject& marker = server.world->CreateObject("Plane0");
+    marker.transform().SetPosition(kFloor + engine::Vec3(3, 0, 0));
+    auto& prop = marker.AddComponent<game::TankProp>();
+    prop.tankType = game::ToInt(game::TankType::Mustang);
+    server.registry->map.tanks.emplace_back(&prop);
+  }
+  server.manager->AddTanks();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.client->manager->tanks.size() == 1; }, 5));
+  auto pad = [&](std::function<void(engine::input::GamepadState&)> set) {
+    rig.Queue([set](engine::input::InputState& s) {
+      engine::input::GamepadState p = s.gamepad();
+      p.connected = true;
+      set(p);
+      s.SetGamepad(p);
+    });
+  };
+  pad([](auto& p) { p.buttons[static_cast<int>(engine::input::GamepadButton::North)] = true; });
+  rig.Step();
+  pad([](auto& p) { p.buttons[static_cast<int>(engine::input::GamepadButton::North)] = false; });
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.me->inTank.get(); }, 2)) << "the north button boards the plane";
+  game::TankController* plane = nullptr;
+  for (const auto& t : server.manager->tanks)
+    if (t && t->IsOccupied()) plane = t.get();
+  ASSERT_TRUE(plane);
+
+  pad([](auto& p) { p.leftStick = {0, 1}; });
+  rig.Seconds(1.5f);
+  EXPECT_NEAR(plane->planeSpeed, 30, 4) << "the left stick is the throttle";
+  const float heading = plane->transform().eulerAngles().y;
+  pad([](auto& p) { p.leftStick = {0, 0}, p.rightStick = {1, 0}; });
+  rig.Seconds(1);
+  const float turned = std::remainder(plane->transform().eulerAngles().y - heading, 360.0f);
+  EXPECT_GT(turned, 6.0f) << "the right stick hardly turns the plane";
 }
