@@ -13,12 +13,14 @@
 #include "engine/net/PacketWriter.h"
 #include "engine/net/Protocol.h"
 #include "engine/net/RttEstimator.h"
+#include "engine/net/TransformCodec.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
 
 class NetworkIdentity;
 class NetworkManager;
+class NetworkTransform;
 
 class NetClient {
  public:
@@ -89,6 +91,18 @@ class NetClient {
   double snapshotOffset_ = 0;  // local time minus server stamp of the newest transforms
   bool hasSnapshotOffset_ = false;
   std::uint64_t remoteTransformUpdates_ = 0;
+  // Snapshots: the newest sequence received, and whether it is still to be acknowledged.
+  bool hasSnapshot_ = false;
+  std::uint32_t newestSnapshot_ = 0;
+  bool ackDue_ = false;
+  struct Decoded {
+    NetworkIdentity* identity;
+    NetworkTransform* transform;
+    bool yawPitch;
+    TransformKey key;
+  };
+  std::vector<Decoded> decoded_;  // reused by HandleTransforms
+  PacketWriter unreliable_;
 };
 
 }  // namespace engine::net

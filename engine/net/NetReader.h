@@ -29,6 +29,9 @@ class NetReader {
   // Only 0 and 1 are booleans; anything else is an error.
   bool ReadBool();
   std::uint32_t ReadVarU32();
+  std::uint64_t ReadVarU64();
+  // Everything left, as a reader of its own; this reader moves to the end.
+  NetReader ReadRest() { return ReadSub(remaining()); }
   // Valid UTF-8 of at most maxBytes bytes.
   std::string ReadText(std::size_t maxBytes = kMaxTextBytes);
   std::uint32_t ReadBits(int count);

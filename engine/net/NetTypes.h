@@ -44,7 +44,7 @@ inline DisconnectReason DisconnectReasonFromWire(std::uint32_t value) {
 // Revision of the wire format itself (framing, message layouts, value
 // encodings): raise it on any such change. It is part of the protocol
 // fingerprint, which also covers every field table and call signature.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 inline constexpr std::uint32_t kProtocolMagic = 0x564E5254;  // "TRNV"
 
 inline constexpr std::uint16_t kDefaultPort = 7777;

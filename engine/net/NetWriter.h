@@ -23,6 +23,8 @@ class NetWriter {
   void WriteBool(bool v) { WriteU8(v ? 1 : 0); }
   // 7 bits per byte, 1 to 5 bytes.
   void WriteVarU32(std::uint32_t v);
+  // 7 bits per byte, 1 to 10 bytes.
+  void WriteVarU64(std::uint64_t v);
   // Length (varint) then the bytes.
   void WriteText(std::string_view text);
   void WriteBytes(const void* data, std::size_t size);

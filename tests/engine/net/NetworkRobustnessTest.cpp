@@ -169,10 +169,9 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   NetWriter command = CallBody(own, 0, mine->SetValue.id());
   command.WriteI32(1);
   NetWriter badMask;
-  badMask.WriteU32(own);
+  badMask.WriteVarU32(own);
   badMask.WriteU8(0);
-  badMask.WriteU16(8);
-  badMask.WriteU64(1ull << 40);
+  badMask.WriteVarU64(1ull << 40);
   NetWriter unknownTemplate;
   unknownTemplate.WriteU32(777);
   unknownTemplate.WriteU32(0xDEADBEEF);
