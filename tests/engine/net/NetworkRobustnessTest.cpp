@@ -190,6 +190,20 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   wrongCount.WriteU8(0);  // a crate has one networked behaviour
   NetWriter destroyUnknown;
   destroyUnknown.WriteU32(4242);
+  // A snapshot far ahead of any received whose delta names an entry this
+  // client never had (the server sends no one its own soldier).
+  NetWriter unheldBase;
+  unheldBase.WriteU16(30000);
+  unheldBase.WriteF64(1);
+  unheldBase.WriteVarU32(1);
+  TransformKey key;
+  TransformCodec::WriteEntry(unheldBase, 0, own, true, key, &key, 1);
+  unheldBase.AlignToByte();
+  NetWriter countLie;
+  countLie.WriteU16(30001);
+  countLie.WriteF64(1);
+  countLie.WriteVarU32(1000);
+  countLie.WriteU32(0);
 
   struct Case {
     const char* what;
@@ -203,6 +217,8 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
       {"a spawn of an unknown template", Frame(MsgType::Spawn, unknownTemplate), true, "unknown template"},
       {"a spawn with the wrong behaviours", Frame(MsgType::Spawn, wrongCount), false, nullptr},
       {"a destroy of an unknown object", Frame(MsgType::Destroy, destroyUnknown), true, "unknown object 4242"},
+      {"a delta against an entry the client does not hold", Frame(MsgType::Transforms, unheldBase), false, nullptr},
+      {"more snapshot entries than bytes", Frame(MsgType::Transforms, countLie), false, nullptr},
       {"a client-to-server message", Frame(MsgType::Ready, NetWriter{}), false, nullptr},
   };
   for (const Case& c : cases) {
