@@ -152,6 +152,8 @@ bool NetClient::HandleMessage(MsgType type, NetReader& r) {
       return HandleState(r);
     case MsgType::Call:
       return HandleCall(r);
+    case MsgType::PackedCall:
+      return HandlePackedCall(r);
     case MsgType::Transforms:
       return HandleTransforms(r);
     case MsgType::Ping: {
@@ -289,6 +291,23 @@ bool NetClient::HandleState(NetReader& r) {
 bool NetClient::HandleCall(NetReader& r) {
   CallHeader h;
   if (!CallHeader::Read(r, h)) return false;
+  return Invoke(h, r);
+}
+
+bool NetClient::HandlePackedCall(NetReader& r) {
+  CallHeader h;
+  if (!CallHeader::Read(r, h)) return false;
+  const std::uint8_t restart = r.ReadU8();
+  const std::uint32_t length = r.ReadVarU32();
+  const std::size_t size = r.remaining();
+  const std::uint8_t* packed = r.ReadRaw(size);
+  // Inflated whatever it names, so the stream stays in step with the server's.
+  if (!r.ok() || restart > 1 || !packed || !inflater_.Inflate(packed, size, length, restart == 1)) return false;
+  NetReader args(inflater_.output());
+  return Invoke(h, args);
+}
+
+bool NetClient::Invoke(const CallHeader& h, NetReader& r) {
   NetworkIdentity* identity = Find(h.object);
   if (!identity) {
     Log::Warning("call on unknown object " + std::to_string(h.object) + "; ignored");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/CallInflater.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/PacketWriter.h"
@@ -21,6 +22,7 @@ namespace engine::net {
 class NetworkIdentity;
 class NetworkManager;
 class NetworkTransform;
+struct CallHeader;
 
 class NetClient {
  public:
@@ -65,6 +67,8 @@ class NetClient {
   bool HandleOwner(NetReader& r);
   bool HandleState(NetReader& r);
   bool HandleCall(NetReader& r);
+  bool HandlePackedCall(NetReader& r);
+  bool Invoke(const CallHeader& h, NetReader& args);
   bool HandleTransforms(NetReader& r);
   void Close(const std::string& error);
   void ApplyFlags(NetworkIdentity& identity, std::uint8_t flags);
@@ -103,6 +107,7 @@ class NetClient {
   };
   std::vector<Decoded> decoded_;  // reused by HandleTransforms
   PacketWriter unreliable_;
+  CallInflater inflater_;
 };
 
 }  // namespace engine::net

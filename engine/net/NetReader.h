@@ -32,6 +32,8 @@ class NetReader {
   std::uint64_t ReadVarU64();
   // Everything left, as a reader of its own; this reader moves to the end.
   NetReader ReadRest() { return ReadSub(remaining()); }
+  // The next `size` bytes in place (nullptr, and failed, when there are fewer).
+  const std::uint8_t* ReadRaw(std::size_t size) { return Take(size); }
   // Valid UTF-8 of at most maxBytes bytes.
   std::string ReadText(std::size_t maxBytes = kMaxTextBytes);
   std::uint32_t ReadBits(int count);

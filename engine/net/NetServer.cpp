@@ -154,6 +154,7 @@ void NetServer::HandleReady(NetworkConnection& c) {
   }
   c.ready_ = true;
   if (!c.local_) {
+    deflater_.Restart();  // it cannot follow the compressed calls sent so far
     for (auto& [id, identity] : objects_) {
       if (std::find(pendingSpawns_.begin(), pendingSpawns_.end(), id) != pendingSpawns_.end()) continue;
       scratch_.Clear();
@@ -376,6 +377,13 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
   for (NetworkBehaviour* b : identity.behaviours())
     if (b->dirtyMask() != 0) SendDelta(identity.netId_, *b, now());
   const CallHeader header{identity.netId_, static_cast<std::uint8_t>(behaviour), callId};
+  // Long arguments (whole texts) travel deflated, compressed once for everyone.
+  bool packed = false, restarted = false;
+  if (args.size() >= CallDeflater::kMinBytes && args.size() + 64 <= kMaxMessageBytes) {
+    bool remote = false;
+    for (auto& [id, c] : connections_) remote = remote || (c->ready_ && !c->local_);
+    packed = remote && deflater_.Compress(args.data(), args.size(), &restarted);
+  }
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
@@ -384,7 +392,15 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
       localCalls_.push_back(body.bytes());
       continue;
     }
-    header.Write(c->reliable_.Begin(MsgType::Call), args);
+    if (packed) {
+      NetWriter& w = c->reliable_.Begin(MsgType::PackedCall);
+      header.WriteHead(w);
+      w.WriteU8(restarted ? 1 : 0);
+      w.WriteVarU32(static_cast<std::uint32_t>(args.size()));
+      w.WriteBytes(deflater_.output().data(), deflater_.output().size());
+    } else {
+      header.Write(c->reliable_.Begin(MsgType::Call), args);
+    }
     c->reliable_.End();
   }
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/CallDeflater.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/NetWriter.h"
@@ -105,6 +106,7 @@ class NetServer {
   double nextTransformSend_ = 0;
   NetWriter scratch_;
   TransportEvent event_;  // reused by Receive
+  CallDeflater deflater_;
   std::vector<bool> slots_;  // taken connection slots
   // This tick's moving objects, captured once for every client.
   struct Moving {

@@ -21,13 +21,15 @@ enum class MsgType : std::uint8_t {
   Destroy = 6,         // s->c: u32 id
   Owner = 7,           // s->c: u32 id, u8 flags
   State = 8,           // s->c: varint id, u8 behaviour, the delta to the end
-  Call = 9,            // both: CallHeader (u32 id, u8 behaviour, u32 call id), arguments to the end
+  Call = 9,            // both: CallHeader (varint id, u8 behaviour, u32 call id), arguments to the end
   Transforms = 10,     // s->c: u16 snapshot sequence, f64 server time, varint count, snapshot
                        //       entries (TransformCodec), deltas against acknowledged ones
   OwnerTransform = 11, // c->s: u16 sequence, one packed sample
   Ping = 12,           // both: f64 sender time
   Pong = 13,           // both: f64 echoed time (moved on by how long the reply waited), f64 responder time
   Ack = 14,            // c->s: u16 sequence of the newest snapshot received whole
+  PackedCall = 15,     // s->c: CallHeader, u8 restart (0 or 1), varint argument length, the
+                       //       arguments deflated to the end (CallDeflater)
 };
 
 // Spawn and Owner flags.

@@ -39,6 +39,7 @@ const char* MessageName(MsgType type) {
     case MsgType::Ping: return "Ping";
     case MsgType::Pong: return "Pong";
     case MsgType::Ack: return "Ack";
+    case MsgType::PackedCall: return "PackedCall";
   }
   return "unknown";
 }
@@ -72,7 +73,7 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
     if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
       return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
     if (!HandleMessage(*c, type, body)) {
-      const bool known = type >= MsgType::Hello && type <= MsgType::Ack;
+      const bool known = type >= MsgType::Hello && type <= MsgType::PackedCall;
       return Reject(!known ? "a message of unknown type " + std::to_string(static_cast<int>(type))
                     : !c->authenticated_ && type != MsgType::Hello
                         ? "a " + std::string(MessageName(type)) + " message before its hello"

@@ -10,6 +10,7 @@
 #include "engine/net/NetClient.h"
 #include "engine/net/NetServer.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/CallDeflater.h"
 #include "engine/net/TransformCodec.h"
 #include "tests/support/NetFixture.h"
 
@@ -23,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 NetWriter CallBody(NetId id, std::uint8_t behaviour, std::uint32_t call) {
   NetWriter w;
-  w.WriteU32(id);
+  w.WriteVarU32(id);
   w.WriteU8(behaviour);
   w.WriteU32(call);
   return w;
@@ -199,6 +200,24 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   TransformKey key;
   TransformCodec::WriteEntry(unheldBase, 0, own, true, key, &key, 1);
   unheldBase.AlignToByte();
+  // Deflated arguments that are not a deflate stream, or inflate to another
+  // length than stated.
+  NetWriter notDeflate = CallBody(own, 0, mine->Announce.id());
+  notDeflate.WriteU8(1);
+  notDeflate.WriteVarU32(5);
+  notDeflate.WriteU32(0xDEADBEEF);
+  NetWriter wrongLength = CallBody(own, 0, mine->Announce.id());
+  {
+    NetWriter args;
+    args.WriteText(std::string(200, 'a'));
+    args.WriteVarU32(0);
+    CallDeflater deflater;
+    bool restarted = false;
+    ASSERT_TRUE(deflater.Compress(args.data(), args.size(), &restarted));
+    wrongLength.WriteU8(1);
+    wrongLength.WriteVarU32(static_cast<std::uint32_t>(args.size() + 1));
+    wrongLength.WriteBytes(deflater.output().data(), deflater.output().size());
+  }
   NetWriter countLie;
   countLie.WriteU16(30001);
   countLie.WriteF64(1);
@@ -219,6 +238,8 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
       {"a destroy of an unknown object", Frame(MsgType::Destroy, destroyUnknown), true, "unknown object 4242"},
       {"a delta against an entry the client does not hold", Frame(MsgType::Transforms, unheldBase), false, nullptr},
       {"more snapshot entries than bytes", Frame(MsgType::Transforms, countLie), false, nullptr},
+      {"deflated arguments that do not inflate", Frame(MsgType::PackedCall, notDeflate), false, nullptr},
+      {"deflated arguments of another length", Frame(MsgType::PackedCall, wrongLength), false, nullptr},
       {"a client-to-server message", Frame(MsgType::Ready, NetWriter{}), false, nullptr},
   };
   for (const Case& c : cases) {
