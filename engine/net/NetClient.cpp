@@ -275,17 +275,28 @@ bool NetClient::HandleOwner(NetReader& r) {
 }
 
 bool NetClient::HandleState(NetReader& r) {
-  const NetId id = r.ReadVarU32();
-  const std::uint8_t index = r.ReadU8();
-  NetReader delta = r.ReadRest();
-  if (!r.AtEnd()) return false;
-  NetworkIdentity* identity = Find(id);
-  if (!identity) {
-    Log::Warning("fields of unknown object " + std::to_string(id) + "; ignored");
-    return true;
+  // The framing of every entry holds before any applies; each delta is then
+  // decoded whole before it changes a field.
+  NetReader check = r;
+  while (check.ok() && !check.AtEnd()) {
+    check.ReadVarU64();
+    check.ReadSub(check.ReadVarU32());
   }
-  if (index >= identity->behaviours().size()) return false;
-  return identity->behaviours()[index]->ReadDelta(delta);
+  if (!check.AtEnd()) return false;
+  while (!r.AtEnd()) {
+    const std::uint64_t key = r.ReadVarU64();
+    NetReader delta = r.ReadSub(r.ReadVarU32());
+    const std::uint64_t id = key >> kBehaviourBits;
+    const std::size_t index = static_cast<std::size_t>(key & ((1u << kBehaviourBits) - 1));
+    if (!r.ok() || id > 0xFFFFFFFFull) return false;
+    NetworkIdentity* identity = Find(static_cast<NetId>(id));
+    if (!identity) {
+      Log::Warning("fields of unknown object " + std::to_string(id) + "; ignored");
+      continue;
+    }
+    if (index >= identity->behaviours().size() || !identity->behaviours()[index]->ReadDelta(delta)) return false;
+  }
+  return true;
 }
 
 bool NetClient::HandleCall(NetReader& r) {

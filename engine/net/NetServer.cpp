@@ -19,6 +19,7 @@ namespace {
 constexpr double kPingInterval = 0.5;
 constexpr double kFirstPingInterval = 0.1;  // until a few samples exist
 constexpr std::size_t kReliableFlushBytes = 32 * 1024;
+constexpr std::size_t kStateBatchBytes = 8 * 1024;
 // A Transforms message stays inside one datagram with room for the rest.
 constexpr int kSnapshotBits = 900 * 8;
 // What a tick costs beyond its messages: IPv4, UDP and ENet headers, two commands.
@@ -637,9 +638,10 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
   b.lastSync_ = t;
   for (auto& [cid, c] : connections_) {
     if (c->local_ || !c->ready_) continue;
-    NetWriter& w = c->reliable_.Begin(MsgType::State);
-    w.WriteVarU32(id);
-    w.WriteU8(static_cast<std::uint8_t>(b.behaviourIndex()));
+    // Deltas that follow one another share a message.
+    NetWriter& w = c->reliable_.Continue(MsgType::State, kStateBatchBytes);
+    w.WriteVarU64(std::uint64_t{id} << kBehaviourBits | static_cast<std::uint64_t>(b.behaviourIndex()));
+    w.WriteVarU32(static_cast<std::uint32_t>(scratch_.size()));
     w.WriteBytes(scratch_.data(), scratch_.size());
     c->reliable_.End();  // a delta too long for its message is dropped there
   }

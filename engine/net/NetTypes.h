@@ -57,6 +57,7 @@ inline constexpr std::size_t kMaxMessageBytes = 65535;    // one framed message
 inline constexpr std::size_t kUnreliablePacketBytes = 1200;  // stays below the path MTU
 inline constexpr int kMaxMessagesPerFrame = 4096;         // per connection; more is flooding
 inline constexpr int kMaxBehavioursPerObject = 32;
+inline constexpr int kBehaviourBits = 5;  // a behaviour index where it shares a varint with the object id
 inline constexpr int kMaxSyncFields = 64;
 
 }  // namespace engine::net

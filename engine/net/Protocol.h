@@ -20,7 +20,8 @@ enum class MsgType : std::uint8_t {
                        //       u8 behaviour count, then per behaviour u16 length + full state
   Destroy = 6,         // s->c: u32 id
   Owner = 7,           // s->c: u32 id, u8 flags
-  State = 8,           // s->c: varint id, u8 behaviour, the delta to the end
+  State = 8,           // s->c: field deltas to the end, each varint (id << 5 | behaviour),
+                       //       varint length + delta
   Call = 9,            // both: CallHeader (varint id, u8 behaviour, u32 call id), arguments to the end
   Transforms = 10,     // s->c: u16 snapshot sequence, f64 server time, varint count, snapshot
                        //       entries (TransformCodec), deltas against acknowledged ones

@@ -170,9 +170,11 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   NetWriter command = CallBody(own, 0, mine->SetValue.id());
   command.WriteI32(1);
   NetWriter badMask;
-  badMask.WriteVarU32(own);
-  badMask.WriteU8(0);
-  badMask.WriteVarU64(1ull << 40);
+  NetWriter delta;
+  delta.WriteVarU64(1ull << 40);
+  badMask.WriteVarU64(std::uint64_t{own} << kBehaviourBits);
+  badMask.WriteVarU32(static_cast<std::uint32_t>(delta.size()));
+  badMask.WriteBytes(delta.data(), delta.size());
   NetWriter unknownTemplate;
   unknownTemplate.WriteU32(777);
   unknownTemplate.WriteU32(0xDEADBEEF);
