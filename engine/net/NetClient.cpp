@@ -68,7 +68,7 @@ void NetClient::Close(const std::string& error) {
 // ---------------------------------------------------------------- receiving
 
 void NetClient::Receive() {
-  TransportEvent ev;
+  TransportEvent& ev = event_;
   while (state_ != State::Closed && transport_ && transport_->Poll(ev)) {
     switch (ev.type) {
       case TransportEvent::Type::Connected: {

@@ -108,6 +108,7 @@ class NetClient {
   std::vector<Decoded> decoded_;  // reused by HandleTransforms
   PacketWriter unreliable_;
   CallInflater inflater_;
+  TransportEvent event_;  // reused by Receive
 };
 
 }  // namespace engine::net
