@@ -5,37 +5,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <thread>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetServer.h"
 #include "tests/support/NetFixture.h"
 #include "tests/support/RawUdp.h"
-
-// Heap allocations while `g_countAllocations` is set (the server's frame).
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// GCC pairs the inlined malloc and free below with new and delete at the
-// call sites and warns of a mismatch that is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -293,12 +272,12 @@ void ServerAllocations(benchmark::State& state) {
     for (std::size_t i = 0; i < clients.size(); ++i)
       if (FixturePlayer* own = netfixture::Harness::LocalPlayer(*clients[i]))
         own->transform().SetPosition(Vec3(static_cast<float>(i), 0, 5 * std::sin(t + static_cast<float>(i))));
-    g_allocations = 0;
-    g_countAllocations = count;
+    bench::ResetAllocations();
+    bench::CountAllocations(count);
     h.host().world->Step(netfixture::Harness::kFrame);
-    g_countAllocations = false;
+    bench::CountAllocations(false);
     for (auto* c : clients) c->world->Step(netfixture::Harness::kFrame);
-    return g_allocations.load();
+    return bench::Allocations();
   };
   for (int i = 0; i < 240; ++i) step(false);
   const int frames = 600;

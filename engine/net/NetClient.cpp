@@ -280,12 +280,12 @@ bool NetClient::HandleState(NetReader& r) {
   NetReader check = r;
   while (check.ok() && !check.AtEnd()) {
     check.ReadVarU64();
-    check.ReadSub(check.ReadVarU32());
+    check.ReadSized();
   }
   if (!check.AtEnd()) return false;
   while (!r.AtEnd()) {
     const std::uint64_t key = r.ReadVarU64();
-    NetReader delta = r.ReadSub(r.ReadVarU32());
+    NetReader delta = r.ReadSized();
     const std::uint64_t id = key >> kBehaviourBits;
     const std::size_t index = static_cast<std::size_t>(key & ((1u << kBehaviourBits) - 1));
     if (!r.ok() || id > 0xFFFFFFFFull) return false;

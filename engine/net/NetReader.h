@@ -44,6 +44,8 @@ class NetReader {
   // A u16 length, then that many bytes as a reader of their own (the mirror
   // of NetWriter::BeginLength/EndLength).
   NetReader ReadFramed() { return ReadSub(ReadU16()); }
+  // A varint length, then that many bytes (NetWriter::WriteSized).
+  NetReader ReadSized() { return ReadSub(ReadVarU32()); }
 
   bool ok() const { return ok_; }
   void Fail() { ok_ = false; }

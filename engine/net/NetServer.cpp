@@ -27,7 +27,7 @@ constexpr std::size_t kTickOverheadBytes = 28 + 4 + 2 * 8;
 // Interest: closer than this, or inside the view cone, an object goes every
 // tick; beyond it, out of view, its rate falls with distance, to at least
 // once a second.
-constexpr float kNearMetres = 30;
+constexpr float kNearMetres = 50;
 constexpr float kViewCosine = 0.64f;  // a 50 degree half angle
 constexpr double kMaxInterval = 1.0;
 
@@ -641,8 +641,7 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
     // Deltas that follow one another share a message.
     NetWriter& w = c->reliable_.Continue(MsgType::State, kStateBatchBytes);
     w.WriteVarU64(std::uint64_t{id} << kBehaviourBits | static_cast<std::uint64_t>(b.behaviourIndex()));
-    w.WriteVarU32(static_cast<std::uint32_t>(scratch_.size()));
-    w.WriteBytes(scratch_.data(), scratch_.size());
+    w.WriteSized(scratch_);
     c->reliable_.End();  // a delta too long for its message is dropped there
   }
 }

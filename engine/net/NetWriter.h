@@ -40,6 +40,12 @@ class NetWriter {
   std::size_t BeginLength();
   bool EndLength(std::size_t at);
 
+  // A varint length, then a body written elsewhere (NetReader::ReadSized).
+  void WriteSized(const NetWriter& body) {
+    WriteVarU32(static_cast<std::uint32_t>(body.size()));
+    WriteBytes(body.data(), body.size());
+  }
+
   // Drops everything written after the first `size` bytes.
   void Truncate(std::size_t size);
 

@@ -173,8 +173,7 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   NetWriter delta;
   delta.WriteVarU64(1ull << 40);
   badMask.WriteVarU64(std::uint64_t{own} << kBehaviourBits);
-  badMask.WriteVarU32(static_cast<std::uint32_t>(delta.size()));
-  badMask.WriteBytes(delta.data(), delta.size());
+  badMask.WriteSized(delta);
   NetWriter unknownTemplate;
   unknownTemplate.WriteU32(777);
   unknownTemplate.WriteU32(0xDEADBEEF);
@@ -256,19 +255,11 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
 }
 
 TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
-  auto raw = h.memory().Connect(h.host().net->boundPort(), [&] { return h.host().world->time().time; });
-  TransportEvent ev;
-  ASSERT_TRUE(h.RunUntil([&] { return raw->Poll(ev) && ev.type == TransportEvent::Type::Connected; }));
-  const PeerId server = ev.peer;
-  NetWriter hello;
-  hello.WriteU32(kProtocolMagic);
-  hello.WriteU32(h.host().net->protocolFingerprint());
-  const Bytes helloPacket = Frame(MsgType::Hello, hello);
-  raw->Send(server, Channel::Reliable, helloPacket.data(), helloPacket.size());
+  RawPeer raw = ConnectAndSayHello(h);
+  ASSERT_NE(raw.server, 0u);
   h.Step(3);
   ASSERT_EQ(h.host().net->connections().size(), 4u);
-  const Bytes garbage = {0xFF, 0xFF, 0x01, 0x02, 0x03};
-  raw->Send(server, Channel::Reliable, garbage.data(), garbage.size());
+  raw.Send({0xFF, 0xFF, 0x01, 0x02, 0x03});
   ASSERT_TRUE(h.RunUntil([&] { return h.host().net->connections().size() == 3; }));
   EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a cut-off message"));
 

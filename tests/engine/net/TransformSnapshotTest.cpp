@@ -95,15 +95,9 @@ TEST(TransformSnapshots, ADeltaNamesOnlyASnapshotTheClientAcknowledged) {
     crates.push_back(h.host().net->Instantiate("Crate", Vec3(static_cast<float>(i), 0, 0)));
     h.host().net->Spawn(*crates.back());
   }
-  auto raw = h.memory().Connect(h.host().net->boundPort(), [&] { return h.host().world->time().time; });
-  TransportEvent ev;
-  ASSERT_TRUE(h.RunUntil([&] { return raw->Poll(ev) && ev.type == TransportEvent::Type::Connected; }));
-  const PeerId server = ev.peer;
-  NetWriter hello;
-  hello.WriteU32(kProtocolMagic);
-  hello.WriteU32(h.host().net->protocolFingerprint());
-  for (const Bytes& m : {Frame(MsgType::Hello, hello), Frame(MsgType::Ready, NetWriter{})})
-    raw->Send(server, Channel::Reliable, m.data(), m.size());
+  RawPeer raw = ConnectAndSayHello(h);
+  ASSERT_NE(raw.server, 0u);
+  raw.Send(Frame(MsgType::Ready, NetWriter{}));
 
   std::set<std::uint16_t> acked;
   int snapshots = 0, deltas = 0;
@@ -111,7 +105,8 @@ TEST(TransformSnapshots, ADeltaNamesOnlyASnapshotTheClientAcknowledged) {
     for (std::size_t i = 0; i < crates.size(); ++i)
       crates[i]->transform().SetPosition(Vec3(static_cast<float>(i), 0, 0.02f * static_cast<float>(frame)));
     h.Step();
-    while (raw->Poll(ev)) {
+    TransportEvent ev;
+    while (raw.transport->Poll(ev)) {
       if (ev.type != TransportEvent::Type::Data || ev.channel != Channel::Unreliable) continue;
       PacketReader packet(ev.data.data(), ev.data.size());
       MsgType type;
@@ -139,12 +134,11 @@ TEST(TransformSnapshots, ADeltaNamesOnlyASnapshotTheClientAcknowledged) {
           acked.insert(seq);
           NetWriter ack;
           ack.WriteU16(seq);
-          const Bytes m = Frame(MsgType::Ack, ack);
-          raw->Send(server, Channel::Unreliable, m.data(), m.size());
+          raw.Send(Frame(MsgType::Ack, ack), Channel::Unreliable);
         }
       }
     }
-    raw->Flush();
+    raw.transport->Flush();
   }
   EXPECT_GT(snapshots, 100);
   EXPECT_GT(deltas, 100);
