@@ -344,10 +344,9 @@ bool NetClient::HandleTransforms(NetReader& r) {
   if (!r.ok() || count > r.remaining() * 8 / TransformCodec::kMinEntryBits || !std::isfinite(stamp)) return false;
   // The full sequence, nearest to the newest one (the first starts high, so
   // going back never goes below zero).
+  const auto ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(wire - newestSnapshot_));
   const std::uint32_t seq =
-      hasSnapshot_ ? newestSnapshot_ + static_cast<std::uint32_t>(static_cast<std::int16_t>(
-                                            static_cast<std::uint16_t>(wire - static_cast<std::uint16_t>(newestSnapshot_))))
-                   : (1u << 16) + wire;
+      hasSnapshot_ ? newestSnapshot_ + static_cast<std::uint32_t>(static_cast<std::int32_t>(ahead)) : (1u << 16) + wire;
   // A late snapshot is older than what is shown: drop it.
   if (hasSnapshot_ && static_cast<std::int32_t>(seq - newestSnapshot_) <= 0) return true;
 

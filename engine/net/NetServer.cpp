@@ -522,10 +522,10 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
     const bool forced = t - v.lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
-    const bool delta = v.hasBase && v.baseYawPitch == m.yawPitch && c.snapshotSeq_ + 1 - v.baseSeq <= TransformCodec::kMaxAge &&
-                       v.SentRecently(v.baseSeq);
-    const int bits = TransformCodec::EntryBits(0, 1, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
-                                               delta ? c.snapshotSeq_ + 1 - v.baseSeq : 0);
+    const std::uint32_t next = c.snapshotSeq_ + 1;  // about the snapshot it will go in
+    const bool delta = v.HasBaseline(m.yawPitch, next);
+    const int bits =
+        TransformCodec::EntryBits(0, 1, m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0);
     chosen_.push_back({i, v.priority, forced, bits + 4});  // + a typical id gap
   }
   if (chosen_.empty()) return;
@@ -580,11 +580,9 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
     Moving& m = moving_[chosen_[i].index];
     NetworkTransform::ClientView& v = m.transform->views_[slot];
     const NetId id = m.identity->netId_;
-    // Only a state the client acknowledged, and still holds, is a baseline.
-    const std::uint32_t age = seq - v.baseSeq;
-    const bool delta = v.hasBase && v.baseYawPitch == m.yawPitch && age >= 1 && age <= TransformCodec::kMaxAge &&
-                       v.SentRecently(v.baseSeq);
-    TransformCodec::WriteEntry(w, previous, id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? age : 0);
+    const bool delta = v.HasBaseline(m.yawPitch, seq);
+    TransformCodec::WriteEntry(w, previous, id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
+                               delta ? seq - v.baseSeq : 0);
     previous = id;
     record.entries.push_back({id, m.yawPitch, m.key});
     v.priority = 0;

@@ -78,6 +78,11 @@ bool NetworkTransform::ClientView::SentRecently(std::uint32_t seq) const {
   return false;
 }
 
+bool NetworkTransform::ClientView::HasBaseline(bool yawPitch, std::uint32_t seq) const {
+  const std::uint32_t age = seq - baseSeq;
+  return hasBase && baseYawPitch == yawPitch && age >= 1 && age <= TransformCodec::kMaxAge && SentRecently(baseSeq);
+}
+
 const NetworkTransform::Received* NetworkTransform::FindReceived(std::uint32_t seq) const {
   for (int i = 0; i < receivedCount_; ++i)
     if (received_[static_cast<std::size_t>(i)].seq == seq) return &received_[static_cast<std::size_t>(i)];

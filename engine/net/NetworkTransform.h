@@ -64,6 +64,10 @@ class NetworkTransform : public Component {
     double lastSent = -1e9;
     float priority = 0;
     bool SentRecently(std::uint32_t seq) const;
+    // Whether an entry in snapshot `seq` may be a delta: only against a
+    // state the client acknowledged and, having received few entries of
+    // the object since, still holds.
+    bool HasBaseline(bool yawPitch, std::uint32_t seq) const;
   };
   // A client's record of the entries it received.
   struct Received {
