@@ -5,38 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchFight.h"
 #include "bench/support/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkManager.h"
-
-// Heap allocations while `g_countAllocations` is set: the server's frame only.
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// GCC pairs the inlined malloc and free below with new and delete at the
-// call sites and warns of a mismatch that is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,13 +60,13 @@ bool MeasureFight(const bench::FightSetup& setup, int warmupFrames, int frames, 
   std::uint64_t allocations = 0;
   for (int f = 0; f < frames; ++f) {
     if (fillVehicles) fight.FillVehicles();
-    g_allocations = 0;
-    g_countAllocations = true;
+    bench::ResetAllocations();
+    bench::CountAllocations(true);
     const auto start = std::chrono::steady_clock::now();
     fight.server.world->Step(bench::kFightFrame);
     const auto end = std::chrono::steady_clock::now();
-    g_countAllocations = false;
-    allocations += g_allocations;
+    bench::CountAllocations(false);
+    allocations += bench::Allocations();
     total += std::chrono::duration<double>(end - start).count();
     fight.StepClients();
   }

@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetServer.h"
@@ -20,6 +21,7 @@ namespace {
 using namespace engine;
 using namespace engine::net;
 using netfixture::FixturePlayer;
+using netfixture::FixtureSoldier;
 
 // Encode plus decode of a full player state (the first sight of a soldier).
 void FullState(benchmark::State& state) {
@@ -235,11 +237,66 @@ void GarbageFlood20k(benchmark::State& state) {
   state.SetLabel("ms");
 }
 
+// The network layer's steady send and receive on a dedicated server: 12
+// clients over the in-memory network move their soldiers, 50 server-driven
+// soldiers move, and fields change every frame. Reports heap allocations in
+// the server's frame (the network's own, as the fixture's objects allocate
+// nothing).
+void ServerAllocations(benchmark::State& state) {
+  LogCapture log;
+  log.Silence();
+  netfixture::Harness h(netfixture::Net::Memory);
+  h.memory().SetConditions({.latency = 0.02, .jitter = 0.005, .loss = 0.02});
+  if (!h.StartServer()) return state.SkipWithError("server did not start");
+  std::vector<netfixture::Machine*> clients;
+  for (int i = 0; i < 12; ++i) clients.push_back(&h.AddClient());
+  std::vector<GameObject*> bots;
+  for (int i = 0; i < 50; ++i) {
+    bots.push_back(h.host().net->Instantiate("Crate", Vec3(static_cast<float>(i), 0, 0)));
+    h.host().net->Spawn(*bots.back());
+  }
+  if (!h.RunUntil([&] {
+        for (auto* c : clients)
+          if (c->net->spawnedObjects().size() != 62) return false;
+        return true;
+      }))
+    return state.SkipWithError("the clients did not receive every object");
+  int frame = 0;
+  auto step = [&](bool count) {
+    const float t = static_cast<float>(frame++) * netfixture::Harness::kFrame;
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+      const float phase = t + static_cast<float>(i);
+      bots[i]->transform().SetPosition(Vec3(40 * std::sin(phase * 0.3f), 0, 40 * std::cos(phase * 0.2f)));
+      bots[i]->GetComponent<FixtureSoldier>()->walkAnimationSpeed = std::fmod(phase, 2.0f);
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      if (FixturePlayer* own = netfixture::Harness::LocalPlayer(*clients[i]))
+        own->transform().SetPosition(Vec3(static_cast<float>(i), 0, 5 * std::sin(t + static_cast<float>(i))));
+    bench::ResetAllocations();
+    bench::CountAllocations(count);
+    h.host().world->Step(netfixture::Harness::kFrame);
+    bench::CountAllocations(false);
+    for (auto* c : clients) c->world->Step(netfixture::Harness::kFrame);
+    return bench::Allocations();
+  };
+  for (int i = 0; i < 240; ++i) step(false);
+  const int frames = 600;
+  double perFrame = 0;
+  for (auto _ : state) {
+    std::uint64_t total = 0;
+    for (int i = 0; i < frames; ++i) total += step(true);
+    perFrame = static_cast<double>(total) / frames;
+  }
+  state.counters["figure"] = perFrame;
+  state.SetLabel("allocs");
+}
+
 }  // namespace
 
 BENCHMARK(FullState)->Name("net.full_state_us")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Delta)->Name("net.delta_us")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientBandwidth62)->Name("net.client_kBps_62")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerAllocations)->Name("net.server_allocs_per_frame")->Iterations(1);
 BENCHMARK(GarbageFlood20k)->Name("net.garbage20k_frame_ms")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 TARNOVA_BENCH_MAIN()

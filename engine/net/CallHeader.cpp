@@ -5,15 +5,19 @@
 
 namespace engine::net {
 
-void CallHeader::Write(NetWriter& w, const NetWriter& args) const {
-  w.WriteU32(object);
+void CallHeader::WriteHead(NetWriter& w) const {
+  w.WriteVarU32(object);
   w.WriteU8(behaviour);
   w.WriteU32(call);
+}
+
+void CallHeader::Write(NetWriter& w, const NetWriter& args) const {
+  WriteHead(w);
   w.WriteBytes(args.data(), args.size());
 }
 
 bool CallHeader::Read(NetReader& r, CallHeader& out) {
-  out.object = r.ReadU32();
+  out.object = r.ReadVarU32();
   out.behaviour = r.ReadU8();
   out.call = r.ReadU32();
   return r.ok();

@@ -1,6 +1,6 @@
 #pragma once
 // The head of every command and call on the wire, in both directions:
-//   u32 object id, u8 behaviour index on the object, u32 call id,
+//   varint object id, u8 behaviour index on the object, u32 call id,
 // followed by the arguments to the end of the message. This is the one
 // place that writes and reads it.
 #include <cstdint>
@@ -21,6 +21,7 @@ struct CallHeader {
 
   // The header, then the already-encoded arguments.
   void Write(NetWriter& w, const NetWriter& args) const;
+  void WriteHead(NetWriter& w) const;
   // False when the reader runs out before the header is complete.
   static bool Read(NetReader& r, CallHeader& out);
   // The command or call it names on that object, or nullptr.

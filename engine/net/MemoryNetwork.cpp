@@ -12,6 +12,7 @@ namespace engine::net {
 namespace {
 
 constexpr double kClockSlack = 1e-6;  // worlds sum float frame times
+constexpr std::size_t kSpareBuffers = 1024;
 
 // ENet's wire costs (protocol.h): a datagram of at most the default MTU
 // carries a 4-byte header (peer id, sent time) after IPv4 and UDP; a reliable
@@ -42,6 +43,9 @@ struct MemoryNetwork::Hub {
   PeerId nextId = 1;
   std::unordered_map<PeerId, MemoryEndpoint*> endpoints;
   std::map<std::uint16_t, PeerId> listeners;
+  // Payload buffers of delivered packets, reused by the next sends, so a
+  // steady exchange allocates nothing.
+  std::vector<std::vector<std::uint8_t>> spare;
 };
 
 class MemoryEndpoint final : public Transport {
@@ -92,7 +96,14 @@ class MemoryEndpoint final : public Transport {
                              (it->due == best->due && it->seq < best->seq)))
         best = it;
     if (best == inbox_.end()) return false;
-    out = std::move(best->event);
+    // The caller's old buffer goes back to the pool; it keeps the packet's.
+    out.data.swap(best->event.data);
+    out.type = best->event.type;
+    out.peer = best->event.peer;
+    out.channel = best->event.channel;
+    out.reason = best->event.reason;
+    if (best->event.data.capacity() > 0 && hub_->spare.size() < kSpareBuffers)
+      hub_->spare.push_back(std::move(best->event.data));
     inbox_.erase(best);
     if (out.type == TransportEvent::Type::Disconnected) links_.erase(out.peer);
     if (out.type == TransportEvent::Type::Data && out.channel == Channel::Reliable) {
@@ -123,6 +134,10 @@ class MemoryEndpoint final : public Transport {
     ev.type = TransportEvent::Type::Data;
     ev.peer = id_;
     ev.channel = channel;
+    if (!hub_->spare.empty()) {
+      ev.data = std::move(hub_->spare.back());
+      hub_->spare.pop_back();
+    }
     ev.data.assign(data, data + size);
     target->inbox_.push_back({due, hub_->seq++, std::move(ev)});
   }

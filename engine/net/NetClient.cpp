@@ -68,7 +68,7 @@ void NetClient::Close(const std::string& error) {
 // ---------------------------------------------------------------- receiving
 
 void NetClient::Receive() {
-  TransportEvent ev;
+  TransportEvent& ev = event_;
   while (state_ != State::Closed && transport_ && transport_->Poll(ev)) {
     switch (ev.type) {
       case TransportEvent::Type::Connected: {
@@ -152,6 +152,8 @@ bool NetClient::HandleMessage(MsgType type, NetReader& r) {
       return HandleState(r);
     case MsgType::Call:
       return HandleCall(r);
+    case MsgType::PackedCall:
+      return HandlePackedCall(r);
     case MsgType::Transforms:
       return HandleTransforms(r);
     case MsgType::Ping: {
@@ -273,22 +275,50 @@ bool NetClient::HandleOwner(NetReader& r) {
 }
 
 bool NetClient::HandleState(NetReader& r) {
-  const NetId id = r.ReadU32();
-  const std::uint8_t index = r.ReadU8();
-  NetReader delta = r.ReadFramed();
-  if (!r.AtEnd()) return false;
-  NetworkIdentity* identity = Find(id);
-  if (!identity) {
-    Log::Warning("fields of unknown object " + std::to_string(id) + "; ignored");
-    return true;
+  // The framing of every entry holds before any applies; each delta is then
+  // decoded whole before it changes a field.
+  NetReader check = r;
+  while (check.ok() && !check.AtEnd()) {
+    check.ReadVarU64();
+    check.ReadSized();
   }
-  if (index >= identity->behaviours().size()) return false;
-  return identity->behaviours()[index]->ReadDelta(delta);
+  if (!check.AtEnd()) return false;
+  while (!r.AtEnd()) {
+    const std::uint64_t key = r.ReadVarU64();
+    NetReader delta = r.ReadSized();
+    const std::uint64_t id = key >> kBehaviourBits;
+    const std::size_t index = static_cast<std::size_t>(key & ((1u << kBehaviourBits) - 1));
+    if (!r.ok() || id > 0xFFFFFFFFull) return false;
+    NetworkIdentity* identity = Find(static_cast<NetId>(id));
+    if (!identity) {
+      Log::Warning("fields of unknown object " + std::to_string(id) + "; ignored");
+      continue;
+    }
+    if (index >= identity->behaviours().size() || !identity->behaviours()[index]->ReadDelta(delta)) return false;
+  }
+  return true;
 }
 
 bool NetClient::HandleCall(NetReader& r) {
   CallHeader h;
   if (!CallHeader::Read(r, h)) return false;
+  return Invoke(h, r);
+}
+
+bool NetClient::HandlePackedCall(NetReader& r) {
+  CallHeader h;
+  if (!CallHeader::Read(r, h)) return false;
+  const std::uint8_t restart = r.ReadU8();
+  const std::uint32_t length = r.ReadVarU32();
+  const std::size_t size = r.remaining();
+  const std::uint8_t* packed = r.ReadRaw(size);
+  // Inflated whatever it names, so the stream stays in step with the server's.
+  if (!r.ok() || restart > 1 || !packed || !inflater_.Inflate(packed, size, length, restart == 1)) return false;
+  NetReader args(inflater_.output());
+  return Invoke(h, args);
+}
+
+bool NetClient::Invoke(const CallHeader& h, NetReader& r) {
   NetworkIdentity* identity = Find(h.object);
   if (!identity) {
     Log::Warning("call on unknown object " + std::to_string(h.object) + "; ignored");
@@ -307,14 +337,50 @@ bool NetClient::HandleCall(NetReader& r) {
 }
 
 bool NetClient::HandleTransforms(NetReader& r) {
+  const std::uint16_t wire = r.ReadU16();
   const double stamp = r.ReadF64();
   const std::uint32_t count = r.ReadVarU32();
-  // An entry is at least 11 bytes: a count the packet cannot hold is a lie.
-  if (!r.ok() || count > r.remaining() / 11 || !std::isfinite(stamp)) return false;
-  std::vector<TransformSample> samples(count);
-  for (auto& s : samples) TransformCodec::Read(r, s);
+  // A count the packet cannot hold is a lie.
+  if (!r.ok() || count > r.remaining() * 8 / TransformCodec::kMinEntryBits || !std::isfinite(stamp)) return false;
+  // The full sequence, nearest to the newest one (the first starts high, so
+  // going back never goes below zero).
+  const auto ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(wire - newestSnapshot_));
+  const std::uint32_t seq =
+      hasSnapshot_ ? newestSnapshot_ + static_cast<std::uint32_t>(static_cast<std::int32_t>(ahead)) : (1u << 16) + wire;
+  // A late snapshot is older than what is shown: drop it.
+  if (hasSnapshot_ && static_cast<std::int32_t>(seq - newestSnapshot_) <= 0) return true;
+
+  // Decode everything before anything moves.
+  decoded_.clear();
+  bool whole = true;  // every entry's object is known, so the snapshot may be acknowledged
+  NetId previous = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    EntryHead head;
+    if (!TransformCodec::ReadEntryHead(r, previous, head)) return false;
+    previous = head.id;
+    NetworkIdentity* identity = Find(head.id);
+    NetworkTransform* nt = identity ? identity->networkTransform() : nullptr;
+    const TransformKey* base = nullptr;
+    if (nt && head.delta) {
+      const NetworkTransform::Received* received = nt->FindReceived(seq - head.age);
+      // The server names only baselines this client acknowledged and still holds.
+      if (!received || received->yawPitch != head.yawPitch) return false;
+      base = &received->key;
+    }
+    TransformKey key;
+    if (!TransformCodec::ReadEntryKey(r, head, base, key)) return false;
+    if (!nt) {
+      whole = false;  // unknown ids are normal around spawns
+      continue;
+    }
+    decoded_.push_back({identity, nt, head.yawPitch, key});
+  }
   r.AlignToByte();
   if (!r.AtEnd()) return false;
+
+  hasSnapshot_ = true;
+  newestSnapshot_ = seq;
+  if (whole) ackDue_ = true;
   const double offset = now() - stamp;
   if (!hasSnapshotOffset_ || offset < snapshotOffset_) {
     snapshotOffset_ = offset;
@@ -322,12 +388,11 @@ bool NetClient::HandleTransforms(NetReader& r) {
   } else {
     snapshotOffset_ += (offset - snapshotOffset_) * 0.02;  // follows slow drift, ignores jitter
   }
-  for (const auto& s : samples) {
-    NetworkIdentity* identity = Find(s.id);
-    if (!identity || !identity->networkTransform()) continue;  // unknown ids are normal around spawns
-    NetworkTransform* nt = identity->networkTransform();
-    if (nt->clientAuthority && identity->hasAuthority_) continue;
-    nt->AddSnapshot(stamp, s);
+  for (const Decoded& d : decoded_) {
+    NetworkTransform* nt = d.transform;
+    nt->AddReceived(seq, d.yawPitch, d.key);
+    if (nt->clientAuthority && d.identity->hasAuthority()) continue;
+    nt->AddSnapshot(stamp, TransformCodec::FromKey(d.key, d.yawPitch));
     ++remoteTransformUpdates_;
   }
   return true;
@@ -380,18 +445,23 @@ void NetClient::SendOwnedTransforms() {
   if (manager_.transformSendRate <= 0 || t + 1e-9 < nextTransformSend_) return;
   const double interval = 1.0 / manager_.transformSendRate;
   nextTransformSend_ = std::max(nextTransformSend_ + interval, t + interval * 0.5);
-  PacketWriter p;
+  if (ackDue_) {
+    ackDue_ = false;
+    unreliable_.Begin(MsgType::Ack).WriteU16(static_cast<std::uint16_t>(newestSnapshot_));
+    unreliable_.End();
+  }
   for (auto& [id, identity] : objects_) {
     NetworkTransform* nt = identity->networkTransform();
     if (!nt || !nt->clientAuthority || !identity->hasAuthority_ || !nt->DueForSend(t)) continue;
     TransformSample s = nt->Capture();
     s.id = id;
-    NetWriter& w = p.Begin(MsgType::OwnerTransform);
+    NetWriter& w = unreliable_.Begin(MsgType::OwnerTransform);
     w.WriteU16(++nt->ownerSequence_);
     TransformCodec::Write(w, s);
-    p.End();
-    p.Flush(*transport_, server_, Channel::Unreliable);
+    unreliable_.End();
+    if (unreliable_.size() > kUnreliablePacketBytes) unreliable_.Flush(*transport_, server_, Channel::Unreliable);
   }
+  unreliable_.Flush(*transport_, server_, Channel::Unreliable);
 }
 
 void NetClient::SendPing() {

@@ -8,17 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/CallInflater.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/PacketWriter.h"
 #include "engine/net/Protocol.h"
 #include "engine/net/RttEstimator.h"
+#include "engine/net/TransformCodec.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
 
 class NetworkIdentity;
 class NetworkManager;
+class NetworkTransform;
+struct CallHeader;
 
 class NetClient {
  public:
@@ -63,6 +67,8 @@ class NetClient {
   bool HandleOwner(NetReader& r);
   bool HandleState(NetReader& r);
   bool HandleCall(NetReader& r);
+  bool HandlePackedCall(NetReader& r);
+  bool Invoke(const CallHeader& h, NetReader& args);
   bool HandleTransforms(NetReader& r);
   void Close(const std::string& error);
   void ApplyFlags(NetworkIdentity& identity, std::uint8_t flags);
@@ -89,6 +95,20 @@ class NetClient {
   double snapshotOffset_ = 0;  // local time minus server stamp of the newest transforms
   bool hasSnapshotOffset_ = false;
   std::uint64_t remoteTransformUpdates_ = 0;
+  // Snapshots: the newest sequence received, and whether it is still to be acknowledged.
+  bool hasSnapshot_ = false;
+  std::uint32_t newestSnapshot_ = 0;
+  bool ackDue_ = false;
+  struct Decoded {
+    NetworkIdentity* identity;
+    NetworkTransform* transform;
+    bool yawPitch;
+    TransformKey key;
+  };
+  std::vector<Decoded> decoded_;  // reused by HandleTransforms
+  PacketWriter unreliable_;
+  CallInflater inflater_;
+  TransportEvent event_;  // reused by Receive
 };
 
 }  // namespace engine::net

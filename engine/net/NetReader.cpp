@@ -109,17 +109,23 @@ bool NetReader::ReadBool() {
   return ok_ && v == 1;
 }
 
-std::uint32_t NetReader::ReadVarU32() {
-  std::uint32_t v = 0;
-  for (int shift = 0; shift < 35; shift += 7) {
+std::uint64_t NetReader::ReadVarU64() {
+  std::uint64_t v = 0;
+  for (int shift = 0; shift < 70; shift += 7) {
     const std::uint8_t b = ReadU8();
     if (!ok_) return 0;
-    if (shift == 28 && b > 0x0F) break;  // more than 32 bits
-    v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if (shift == 63 && b > 0x01) break;  // more than 64 bits
+    v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) return v;
   }
   ok_ = false;
   return 0;
+}
+
+std::uint32_t NetReader::ReadVarU32() {
+  const std::uint64_t v = ReadVarU64();
+  if (v > 0xFFFFFFFFull) ok_ = false;  // more than 32 bits
+  return ok_ ? static_cast<std::uint32_t>(v) : 0;
 }
 
 std::string NetReader::ReadText(std::size_t maxBytes) {

@@ -29,6 +29,11 @@ class NetReader {
   // Only 0 and 1 are booleans; anything else is an error.
   bool ReadBool();
   std::uint32_t ReadVarU32();
+  std::uint64_t ReadVarU64();
+  // Everything left, as a reader of its own; this reader moves to the end.
+  NetReader ReadRest() { return ReadSub(remaining()); }
+  // The next `size` bytes in place (nullptr, and failed, when there are fewer).
+  const std::uint8_t* ReadRaw(std::size_t size) { return Take(size); }
   // Valid UTF-8 of at most maxBytes bytes.
   std::string ReadText(std::size_t maxBytes = kMaxTextBytes);
   std::uint32_t ReadBits(int count);
@@ -39,6 +44,8 @@ class NetReader {
   // A u16 length, then that many bytes as a reader of their own (the mirror
   // of NetWriter::BeginLength/EndLength).
   NetReader ReadFramed() { return ReadSub(ReadU16()); }
+  // A varint length, then that many bytes (NetWriter::WriteSized).
+  NetReader ReadSized() { return ReadSub(ReadVarU32()); }
 
   bool ok() const { return ok_; }
   void Fail() { ok_ = false; }

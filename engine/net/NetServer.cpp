@@ -19,7 +19,30 @@ namespace {
 constexpr double kPingInterval = 0.5;
 constexpr double kFirstPingInterval = 0.1;  // until a few samples exist
 constexpr std::size_t kReliableFlushBytes = 32 * 1024;
-constexpr int kMaxTransformsPerPacket = 64;  // 64 * 16 bytes stays below kUnreliablePacketBytes
+constexpr std::size_t kStateBatchBytes = 8 * 1024;
+// A Transforms message stays inside one datagram with room for the rest.
+constexpr int kSnapshotBits = 900 * 8;
+// What a tick costs beyond its messages: IPv4, UDP and ENet headers, two commands.
+constexpr std::size_t kTickOverheadBytes = 28 + 4 + 2 * 8;
+// Interest: closer than this, or inside the view cone, an object goes every
+// tick; beyond it, out of view, its rate falls with distance, to at least
+// once a second.
+constexpr float kNearMetres = 50;
+constexpr float kViewCosine = 0.64f;  // a 50 degree half angle
+constexpr double kMaxInterval = 1.0;
+
+// How fast an object's priority grows for a viewer at `eye` looking along
+// `forward`: 1 is every tick.
+float Weight(bool hasView, const Vec3& eye, const Vec3& forward, const Vec3& position, float minimum) {
+  if (!hasView) return 1;
+  const Vec3 to = position - eye;
+  const float d = glm::length(to);
+  if (!(d > kNearMetres)) return 1;
+  const float cosine = glm::dot(to, forward) / d;
+  if (cosine >= kViewCosine) return 1;
+  const float side = cosine > 0 ? 2.0f : 1.0f;  // beside the view rather than behind
+  return std::clamp(side * kNearMetres / d, minimum, 1.0f);
+}
 
 std::string Describe(const NetworkConnection& c) {
   return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
@@ -64,7 +87,7 @@ std::vector<NetworkIdentity*> NetServer::objects() const {
 
 void NetServer::Receive() {
   for (auto& [id, c] : connections_) c->messagesThisFrame_ = 0;
-  TransportEvent ev;
+  TransportEvent& ev = event_;
   while (transport_ && transport_->Poll(ev)) {
     if (ev.type == TransportEvent::Type::Connected) {
       auto c = std::make_unique<NetworkConnection>();
@@ -73,6 +96,7 @@ void NetServer::Receive() {
       c->address_ = transport_->PeerAddress(ev.peer);
       c->openedAt_ = now();
       c->nextPing_ = now();
+      c->slot_ = TakeSlot();
       peers_[ev.peer] = c->id_;
       connections_[c->id_] = std::move(c);
       continue;
@@ -131,6 +155,7 @@ void NetServer::HandleReady(NetworkConnection& c) {
   }
   c.ready_ = true;
   if (!c.local_) {
+    deflater_.Restart();  // it cannot follow the compressed calls sent so far
     for (auto& [id, identity] : objects_) {
       if (std::find(pendingSpawns_.begin(), pendingSpawns_.end(), id) != pendingSpawns_.end()) continue;
       scratch_.Clear();
@@ -191,6 +216,7 @@ void NetServer::CloseMarked() {
       transport_->Disconnect(c->peer_, x.reason);
       peers_.erase(c->peer_);
     }
+    if (c->slot_ >= 0) slots_[static_cast<std::size_t>(c->slot_)] = false;
     if (c->local_)
       for (auto& [id, identity] : objects_) {
         identity->isClient_ = false;
@@ -352,6 +378,13 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
   for (NetworkBehaviour* b : identity.behaviours())
     if (b->dirtyMask() != 0) SendDelta(identity.netId_, *b, now());
   const CallHeader header{identity.netId_, static_cast<std::uint8_t>(behaviour), callId};
+  // Long arguments (whole texts) travel deflated, compressed once for everyone.
+  bool packed = false, restarted = false;
+  if (args.size() >= CallDeflater::kMinBytes && args.size() + 64 <= kMaxMessageBytes) {
+    bool remote = false;
+    for (auto& [id, c] : connections_) remote = remote || (c->ready_ && !c->local_);
+    packed = remote && deflater_.Compress(args.data(), args.size(), &restarted);
+  }
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
@@ -360,7 +393,15 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
       localCalls_.push_back(body.bytes());
       continue;
     }
-    header.Write(c->reliable_.Begin(MsgType::Call), args);
+    if (packed) {
+      NetWriter& w = c->reliable_.Begin(MsgType::PackedCall);
+      header.WriteHead(w);
+      w.WriteU8(restarted ? 1 : 0);
+      w.WriteVarU32(static_cast<std::uint32_t>(args.size()));
+      w.WriteBytes(deflater_.output().data(), deflater_.output().size());
+    } else {
+      header.Write(c->reliable_.Begin(MsgType::Call), args);
+    }
     c->reliable_.End();
   }
 }
@@ -389,12 +430,193 @@ void NetServer::Send() {
   CloseMarked();
   SendPendingSpawns();
   SendDeltas();
-  SendTransforms();
-  SendPings();
   if (!transport_) return;
+  // Everything waits for the send tick, so each client gets one datagram a
+  // tick: ENet bundles what is queued for a peer when the host flushes.
+  const double t = now();
+  if (manager_.transformSendRate > 0) {
+    if (t + 1e-9 < nextTransformSend_) return;
+    const double interval = 1.0 / manager_.transformSendRate;
+    nextTransformSend_ = std::max(nextTransformSend_ + interval, t + interval * 0.5);
+    CaptureTransforms();
+  } else {
+    moving_.clear();
+  }
   for (auto& [id, c] : connections_)
-    if (!c->local_) c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
+    if (!c->local_) SendTick(*c, t);
   transport_->Flush();
+}
+
+int NetServer::TakeSlot() {
+  std::size_t slot = 0;
+  while (slot < slots_.size() && slots_[slot]) ++slot;
+  if (slot == slots_.size()) slots_.push_back(false);
+  slots_[slot] = true;
+  // A new client starts with nothing acknowledged.
+  for (auto& [id, identity] : objects_)
+    if (NetworkTransform* nt = identity->networkTransform())
+      if (slot < nt->views_.size()) nt->views_[slot] = {};
+  return static_cast<int>(slot);
+}
+
+void NetServer::SendTick(NetworkConnection& c, double t) {
+  if (c.authenticated_ && t >= c.nextPing_) {
+    c.nextPing_ = t + (c.rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
+    c.unreliable_.Begin(MsgType::Ping).WriteF64(t);
+    c.unreliable_.End();
+  }
+  if (c.pongDue_) {
+    c.pongDue_ = false;
+    NetWriter& w = c.unreliable_.Begin(MsgType::Pong);
+    w.WriteF64(c.pongEcho_ + (t - c.pongHeldSince_));
+    w.WriteF64(t);
+    c.unreliable_.End();
+  }
+  const std::size_t reliableBytes = c.reliable_.size();
+  c.reliable_.Flush(*transport_, c.peer_, Channel::Reliable);
+  if (c.ready_ && !moving_.empty()) SendTransforms(c, t, reliableBytes);
+  SendUnreliable(c, c.unreliable_);
+}
+
+void NetServer::CaptureTransforms() {
+  moving_.clear();
+  const std::size_t slotCount = slots_.size();
+  for (auto& [id, identity] : objects_) {
+    NetworkTransform* nt = identity->networkTransform();
+    if (!nt) continue;
+    if (nt->views_.size() < slotCount) nt->views_.resize(slotCount);
+    const TransformSample s = nt->Capture();
+    moving_.push_back({identity, nt, TransformCodec::Quantize(s), s.yawPitch, s.position,
+                       nt->clientAuthority ? identity->owner_ : kNoConnection});
+  }
+}
+
+void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes) {
+  const std::size_t slot = static_cast<std::size_t>(c.slot_);
+  const double interval = manager_.transformSendRate > 0 ? 1.0 / manager_.transformSendRate : 0.0;
+  const float minimumWeight = static_cast<float>(interval / kMaxInterval);
+  // The client's view: its player's position and where it looks.
+  bool hasView = false;
+  Vec3 eye{0}, forward{0, 0, 1};
+  if (GameObject* player = c.player()) {
+    hasView = true;
+    eye = player->transform().position();
+    forward = player->transform().forward();
+    if (auto* nt = player->GetComponent<NetworkTransform>())
+      if (Transform* mount = nt->pitchTarget()) forward = mount->forward();
+  }
+  // A resend of what the client may still be receiving waits this long.
+  const double resendAfter = std::max(0.1, c.rtt_.rtt() * 1.5 + interval);
+
+  chosen_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    Moving& m = moving_[i];
+    if (m.skip == c.id_) continue;
+    NetworkTransform::ClientView& v = m.transform->views_[slot];
+    const bool acked = v.hasBase && v.baseYawPitch == m.yawPitch && v.baseKey == m.key;
+    const bool inFlight = v.sentKey == m.key && t - v.lastSent < resendAfter;
+    if (acked || inFlight) {
+      v.priority = 0;
+      continue;
+    }
+    v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
+    const bool forced = t - v.lastSent + interval * 0.5 >= kMaxInterval;
+    if (!forced && v.priority < 1) continue;
+    const std::uint32_t next = c.snapshotSeq_ + 1;  // about the snapshot it will go in
+    const bool delta = v.HasBaseline(m.yawPitch, next);
+    const int bits =
+        TransformCodec::EntryBits(0, 1, m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0);
+    chosen_.push_back({i, v.priority, forced, bits + 4});  // + a typical id gap
+  }
+  if (chosen_.empty()) return;
+
+  // Reliable data went first; transforms share what is left of the tick's
+  // budget, most urgent first. Forced ones go whatever the budget.
+  std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) {
+    if (a.forced != b.forced) return a.forced;
+    if (a.priority != b.priority) return a.priority > b.priority;
+    return a.index < b.index;
+  });
+  const double perTick = interval > 0 ? manager_.clientBytesPerSecond * interval : 1e12;
+  const double room = perTick - static_cast<double>(reliableBytes + c.unreliable_.size() + kTickOverheadBytes) - 16;
+  double used = 0;
+  std::size_t keep = 0;
+  for (; keep < chosen_.size(); ++keep) {
+    const double bytes = chosen_[keep].bits / 8.0;
+    if (!chosen_[keep].forced && used + bytes > room) break;
+    used += bytes;
+  }
+  chosen_.resize(keep);
+  if (chosen_.empty()) return;
+  // Ids go up within a snapshot.
+  std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) { return a.index < b.index; });
+  std::size_t first = 0;
+  int bits = 0;
+  for (std::size_t i = 0; i < chosen_.size(); ++i) {
+    if (i > first && bits + chosen_[i].bits > kSnapshotBits) {
+      WriteSnapshot(c, t, first, i);
+      first = i;
+      bits = 0;
+    }
+    bits += chosen_[i].bits;
+  }
+  WriteSnapshot(c, t, first, chosen_.size());
+}
+
+void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end) {
+  const std::size_t slot = static_cast<std::size_t>(c.slot_);
+  const std::uint32_t seq = ++c.snapshotSeq_;
+  NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
+  record.seq = seq;
+  record.entries.clear();
+  if (c.unreliable_.size() + 16 + static_cast<std::size_t>(kSnapshotBits / 8) > kUnreliablePacketBytes)
+    SendUnreliable(c, c.unreliable_);
+  NetWriter& w = c.unreliable_.Begin(MsgType::Transforms);
+  w.WriteU16(static_cast<std::uint16_t>(seq));
+  w.WriteF64(t);
+  w.WriteVarU32(static_cast<std::uint32_t>(end - first));
+  NetId previous = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    Moving& m = moving_[chosen_[i].index];
+    NetworkTransform::ClientView& v = m.transform->views_[slot];
+    const NetId id = m.identity->netId_;
+    const bool delta = v.HasBaseline(m.yawPitch, seq);
+    TransformCodec::WriteEntry(w, previous, id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
+                               delta ? seq - v.baseSeq : 0);
+    previous = id;
+    record.entries.push_back({id, m.yawPitch, m.key});
+    v.priority = 0;
+    v.lastSent = t;
+    v.sentKey = m.key;
+    for (int k = NetworkTransform::kEntryHistory - 1; k > 0; --k)
+      v.sentSeqs[static_cast<std::size_t>(k)] = v.sentSeqs[static_cast<std::size_t>(k - 1)];
+    v.sentSeqs[0] = seq;
+    v.sentCount = std::min(v.sentCount + 1, NetworkTransform::kEntryHistory);
+  }
+  w.AlignToByte();
+  c.unreliable_.End();
+}
+
+void NetServer::Acknowledged(NetworkConnection& c, std::uint16_t wire) {
+  // The newest sent sequence whose low 16 bits are these.
+  const std::uint32_t back = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c.snapshotSeq_) - wire);
+  if (back >= NetworkConnection::kSnapshotRing || back >= c.snapshotSeq_) return;
+  const std::uint32_t seq = c.snapshotSeq_ - back;
+  const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
+  if (record.seq != seq || seq <= c.ackedSeq_) return;
+  c.ackedSeq_ = seq;
+  const std::size_t slot = static_cast<std::size_t>(c.slot_);
+  for (const NetworkConnection::SentEntry& e : record.entries) {
+    NetworkIdentity* identity = Find(e.id);
+    NetworkTransform* nt = identity ? identity->networkTransform() : nullptr;
+    if (!nt || slot >= nt->views_.size()) continue;
+    NetworkTransform::ClientView& v = nt->views_[slot];
+    if (v.hasBase && v.baseSeq >= seq) continue;
+    v.hasBase = true;
+    v.baseSeq = seq;
+    v.baseYawPitch = e.yawPitch;
+    v.baseKey = e.key;
+  }
 }
 
 void NetServer::SendDeltas() {
@@ -414,64 +636,11 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
   b.lastSync_ = t;
   for (auto& [cid, c] : connections_) {
     if (c->local_ || !c->ready_) continue;
-    NetWriter& w = c->reliable_.Begin(MsgType::State);
-    w.WriteU32(id);
-    w.WriteU8(static_cast<std::uint8_t>(b.behaviourIndex()));
-    const std::size_t at = w.BeginLength();
-    w.WriteBytes(scratch_.data(), scratch_.size());
-    w.EndLength(at);  // a delta too long for its length is too long for its message
-    c->reliable_.End();
-  }
-}
-
-void NetServer::SendTransforms() {
-  const double t = now();
-  if (manager_.transformSendRate <= 0 || t + 1e-9 < nextTransformSend_) return;
-  const double interval = 1.0 / manager_.transformSendRate;
-  nextTransformSend_ = std::max(nextTransformSend_ + interval, t + interval * 0.5);
-
-  struct Due {
-    TransformSample sample;
-    ConnectionId skip;  // the owner of a client-driven object gets no echo
-  };
-  std::vector<Due> due;
-  for (auto& [id, identity] : objects_) {
-    NetworkTransform* nt = identity->networkTransform();
-    if (!nt || !nt->DueForSend(t)) continue;
-    TransformSample s = nt->Capture();
-    s.id = id;
-    due.push_back({s, nt->clientAuthority ? identity->owner_ : kNoConnection});
-  }
-  if (due.empty()) return;
-
-  PacketWriter packet;
-  for (auto& [cid, c] : connections_) {
-    if (c->local_ || !c->ready_) continue;
-    std::size_t i = 0;
-    while (i < due.size()) {
-      std::vector<const TransformSample*> batch;
-      for (; i < due.size() && batch.size() < kMaxTransformsPerPacket; ++i)
-        if (due[i].skip != c->id_) batch.push_back(&due[i].sample);
-      if (batch.empty()) break;
-      NetWriter& w = packet.Begin(MsgType::Transforms);
-      w.WriteF64(t);
-      w.WriteVarU32(static_cast<std::uint32_t>(batch.size()));
-      for (const TransformSample* s : batch) TransformCodec::Write(w, *s);
-      packet.End();
-      SendUnreliable(*c, packet);
-    }
-  }
-}
-
-void NetServer::SendPings() {
-  const double t = now();
-  for (auto& [id, c] : connections_) {
-    if (c->local_ || !c->authenticated_ || t < c->nextPing_) continue;
-    c->nextPing_ = t + (c->rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
-    PacketWriter p;
-    p.Begin(MsgType::Ping).WriteF64(t);
-    p.End();
-    SendUnreliable(*c, p);
+    // Deltas that follow one another share a message.
+    NetWriter& w = c->reliable_.Continue(MsgType::State, kStateBatchBytes);
+    w.WriteVarU64(std::uint64_t{id} << kBehaviourBits | static_cast<std::uint64_t>(b.behaviourIndex()));
+    w.WriteSized(scratch_);
+    c->reliable_.End();  // a delta too long for its message is dropped there
   }
 }
 

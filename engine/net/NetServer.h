@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/CallDeflater.h"
 #include "engine/net/NetReader.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/NetWriter.h"
@@ -22,6 +23,7 @@ namespace engine::net {
 class NetworkBehaviour;
 class NetworkIdentity;
 class NetworkManager;
+class NetworkTransform;
 
 class NetServer {
  public:
@@ -73,10 +75,16 @@ class NetServer {
   void SetHostFlags(NetworkIdentity& identity);
   void SendDeltas();
   void SendDelta(NetId id, NetworkBehaviour& behaviour, double t);
-  void SendTransforms();
-  void SendPings();
-  // Sends the collected messages as one unreliable packet (and clears them).
+  // Everything due to one client in a send tick.
+  void SendTick(NetworkConnection& c, double t);
+  void CaptureTransforms();
+  void SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes);
+  void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end);
+  // A client's acknowledgement of the snapshot with this sequence.
+  void Acknowledged(NetworkConnection& c, std::uint16_t seq);
+  // Sends the collected unreliable messages as one packet (and clears them).
   void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
+  int TakeSlot();
   double now() const;
 
   NetworkManager& manager_;
@@ -97,6 +105,27 @@ class NetServer {
   std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
   double nextTransformSend_ = 0;
   NetWriter scratch_;
+  TransportEvent event_;  // reused by Receive
+  CallDeflater deflater_;
+  std::vector<bool> slots_;  // taken connection slots
+  // This tick's moving objects, captured once for every client.
+  struct Moving {
+    NetworkIdentity* identity;
+    NetworkTransform* transform;
+    TransformKey key;
+    bool yawPitch;
+    Vec3 position;
+    ConnectionId skip;  // the owner of a client-driven object gets no echo
+  };
+  std::vector<Moving> moving_;
+  // The entries chosen for one client: index into moving_, their priority, and their size.
+  struct Chosen {
+    std::size_t index;
+    float priority;
+    bool forced;
+    int bits;
+  };
+  std::vector<Chosen> chosen_;
   ServerMessageHandler handler_;
 };
 

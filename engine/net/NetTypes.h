@@ -44,7 +44,7 @@ inline DisconnectReason DisconnectReasonFromWire(std::uint32_t value) {
 // Revision of the wire format itself (framing, message layouts, value
 // encodings): raise it on any such change. It is part of the protocol
 // fingerprint, which also covers every field table and call signature.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 inline constexpr std::uint32_t kProtocolMagic = 0x564E5254;  // "TRNV"
 
 inline constexpr std::uint16_t kDefaultPort = 7777;
@@ -57,6 +57,7 @@ inline constexpr std::size_t kMaxMessageBytes = 65535;    // one framed message
 inline constexpr std::size_t kUnreliablePacketBytes = 1200;  // stays below the path MTU
 inline constexpr int kMaxMessagesPerFrame = 4096;         // per connection; more is flooding
 inline constexpr int kMaxBehavioursPerObject = 32;
+inline constexpr int kBehaviourBits = 5;  // a behaviour index where it shares a varint with the object id
 inline constexpr int kMaxSyncFields = 64;
 
 }  // namespace engine::net

@@ -41,13 +41,15 @@ void NetWriter::WriteF64(double v) {
   WriteU64(bits);
 }
 
-void NetWriter::WriteVarU32(std::uint32_t v) {
+void NetWriter::WriteVarU64(std::uint64_t v) {
   while (v >= 0x80) {
     WriteU8(static_cast<std::uint8_t>(v | 0x80));
     v >>= 7;
   }
   WriteU8(static_cast<std::uint8_t>(v));
 }
+
+void NetWriter::WriteVarU32(std::uint32_t v) { WriteVarU64(v); }
 
 void NetWriter::WriteText(std::string_view text) {
   WriteVarU32(static_cast<std::uint32_t>(text.size()));

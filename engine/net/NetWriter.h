@@ -23,6 +23,8 @@ class NetWriter {
   void WriteBool(bool v) { WriteU8(v ? 1 : 0); }
   // 7 bits per byte, 1 to 5 bytes.
   void WriteVarU32(std::uint32_t v);
+  // 7 bits per byte, 1 to 10 bytes.
+  void WriteVarU64(std::uint64_t v);
   // Length (varint) then the bytes.
   void WriteText(std::string_view text);
   void WriteBytes(const void* data, std::size_t size);
@@ -37,6 +39,12 @@ class NetWriter {
   // no receiver accepts as this body).
   std::size_t BeginLength();
   bool EndLength(std::size_t at);
+
+  // A varint length, then a body written elsewhere (NetReader::ReadSized).
+  void WriteSized(const NetWriter& body) {
+    WriteVarU32(static_cast<std::uint32_t>(body.size()));
+    WriteBytes(body.data(), body.size());
+  }
 
   // Drops everything written after the first `size` bytes.
   void Truncate(std::size_t size);

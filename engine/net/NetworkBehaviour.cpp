@@ -62,11 +62,18 @@ void NetworkBehaviour::WriteFullState(NetWriter& w) const {
 
 void NetworkBehaviour::WriteDelta(NetWriter& w) const {
   for (std::size_t l = 0; l < levels_.size(); ++l) {
-    w.WriteU64(dirty_);
+    const std::size_t first = static_cast<std::size_t>(levels_[l].first);
     const std::size_t end = l + 1 < levels_.size() ? static_cast<std::size_t>(levels_[l + 1].first) : fields_.size();
-    for (std::size_t i = static_cast<std::size_t>(levels_[l].first); i < end; ++i)
+    w.WriteVarU64(LevelBits(dirty_, first, end));
+    for (std::size_t i = first; i < end; ++i)
       if (dirty_ & (std::uint64_t{1} << i)) fields_[i]->Write(w);
   }
+}
+
+std::uint64_t NetworkBehaviour::LevelBits(std::uint64_t mask, std::size_t first, std::size_t end) {
+  const std::size_t count = end - first;
+  const std::uint64_t bits = first >= 64 ? 0 : mask >> first;
+  return count >= 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
 }
 
 bool NetworkBehaviour::ReadFullState(NetReader& r) {
@@ -81,21 +88,14 @@ bool NetworkBehaviour::ReadFullState(NetReader& r) {
 }
 
 bool NetworkBehaviour::ReadDeltaPass(NetReader& r, bool apply) {
-  std::uint64_t first = 0;
   for (std::size_t l = 0; l < levels_.size(); ++l) {
-    const std::uint64_t mask = r.ReadU64();
-    if (l == 0) {
-      const std::uint64_t known =
-          fields_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << fields_.size()) - 1;
-      if (mask & ~known) r.Fail();
-      first = mask;
-    } else if (mask != first) {
-      r.Fail();
-    }
-    if (!r.ok()) return false;
+    const std::size_t first = static_cast<std::size_t>(levels_[l].first);
     const std::size_t end = l + 1 < levels_.size() ? static_cast<std::size_t>(levels_[l + 1].first) : fields_.size();
-    for (std::size_t i = static_cast<std::size_t>(levels_[l].first); i < end; ++i)
-      if (mask & (std::uint64_t{1} << i)) fields_[i]->Read(r, apply);
+    const std::uint64_t bits = r.ReadVarU64();
+    if (LevelBits(bits, 0, end - first) != bits) r.Fail();  // a field this level does not have
+    if (!r.ok()) return false;
+    for (std::size_t i = first; i < end; ++i)
+      if (bits & (std::uint64_t{1} << (i - first))) fields_[i]->Read(r, apply);
   }
   return r.ok();
 }

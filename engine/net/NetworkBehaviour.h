@@ -18,8 +18,9 @@
 //
 // Wire layout of the fields (values as NetTraits.h encodes them):
 //   full state (a client's first sight): every field in bit order, no mask;
-//   delta: for each class level, base first, the u64 dirty mask (the same
-//   value each time), then that level's fields whose bits are set, in order.
+//   delta: for each class level, base first, that level's bits of the dirty
+//   mask (shifted down to the level's first field, as a varint), then that
+//   level's fields whose bits are set, in order.
 // A class without fields of its own adds no level. Fields are sent at most
 // every `syncInterval` seconds; changes in between collapse to the last value.
 //
@@ -101,6 +102,8 @@ class NetworkBehaviour : public Component {
   void RegisterCall(RemoteCallBase* call);
   void MarkDirty(int bit) { dirty_ |= std::uint64_t{1} << bit; }
   bool ReadDeltaPass(NetReader& r, bool apply);
+  // The bits of `mask` from field `first` up to `end`, shifted down to bit 0.
+  static std::uint64_t LevelBits(std::uint64_t mask, std::size_t first, std::size_t end);
   void SendCall(const RemoteCallBase& call, const NetWriter& args) const;
 
   NetworkIdentity* identity_ = nullptr;

@@ -65,7 +65,12 @@ class NetworkManager : public Component, public WorldSystem {
   std::uint16_t networkPort = kDefaultPort;
   int maxConnections = 16;
   std::string playerTemplate;          // made for each client by the default OnServerAddPlayer
-  float transformSendRate = 30;        // transform updates per second
+  float transformSendRate = 30;        // send ticks per second: transforms, fields and calls go out together
+  // What the server sends one client in transforms and everything else, bytes
+  // a second. Reliable data always goes; transforms share what is left by
+  // priority (near and in view first), and each moving object still reaches
+  // every client at least once a second.
+  int clientBytesPerSecond = 20000;
   float interpolationDelay = 0.1f;     // seconds remote transforms trail the newest update
   float handshakeTimeout = 5;          // seconds a new connection has to say hello and ask for the world
   float connectTimeout = 10;           // seconds a client waits for the server's welcome

@@ -4,8 +4,9 @@
 //   u16 length of the body, then the body: u8 type, then the fields below.
 // A "u16 length +" part is framed by NetWriter::BeginLength/EndLength and
 // read by NetReader::ReadFramed; a call's head is CallHeader.
-// Transforms and OwnerTransform travel alone on the unreliable channel,
-// everything else on the reliable one.
+// Transforms, OwnerTransform, Ack, Ping and Pong travel on the unreliable
+// channel, everything else on the reliable one. The server sends at its
+// transform rate: what is due to a client in a tick goes out together.
 #include <cstdint>
 
 namespace engine::net {
@@ -19,12 +20,17 @@ enum class MsgType : std::uint8_t {
                        //       u8 behaviour count, then per behaviour u16 length + full state
   Destroy = 6,         // s->c: u32 id
   Owner = 7,           // s->c: u32 id, u8 flags
-  State = 8,           // s->c: u32 id, u8 behaviour, u16 length + delta
-  Call = 9,            // both: CallHeader (u32 id, u8 behaviour, u32 call id), arguments to the end
-  Transforms = 10,     // s->c: f64 server time, varint count, packed entries (TransformCodec)
-  OwnerTransform = 11, // c->s: u16 sequence, one packed entry
+  State = 8,           // s->c: field deltas to the end, each varint (id << 5 | behaviour),
+                       //       varint length + delta
+  Call = 9,            // both: CallHeader (varint id, u8 behaviour, u32 call id), arguments to the end
+  Transforms = 10,     // s->c: u16 snapshot sequence, f64 server time, varint count, snapshot
+                       //       entries (TransformCodec), deltas against acknowledged ones
+  OwnerTransform = 11, // c->s: u16 sequence, one packed sample
   Ping = 12,           // both: f64 sender time
-  Pong = 13,           // both: f64 echoed time, f64 responder time
+  Pong = 13,           // both: f64 echoed time (moved on by how long the reply waited), f64 responder time
+  Ack = 14,            // c->s: u16 sequence of the newest snapshot received whole
+  PackedCall = 15,     // s->c: CallHeader, u8 restart (0 or 1), varint argument length, the
+                       //       arguments deflated to the end (CallDeflater)
 };
 
 // Spawn and Owner flags.

@@ -38,6 +38,8 @@ const char* MessageName(MsgType type) {
     case MsgType::OwnerTransform: return "OwnerTransform";
     case MsgType::Ping: return "Ping";
     case MsgType::Pong: return "Pong";
+    case MsgType::Ack: return "Ack";
+    case MsgType::PackedCall: return "PackedCall";
   }
   return "unknown";
 }
@@ -71,7 +73,7 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
     if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
       return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
     if (!HandleMessage(*c, type, body)) {
-      const bool known = type >= MsgType::Hello && type <= MsgType::Pong;
+      const bool known = type >= MsgType::Hello && type <= MsgType::PackedCall;
       return Reject(!known ? "a message of unknown type " + std::to_string(static_cast<int>(type))
                     : !c->authenticated_ && type != MsgType::Hello
                         ? "a " + std::string(MessageName(type)) + " message before its hello"
@@ -104,12 +106,16 @@ bool ServerMessageHandler::HandleMessage(NetworkConnection& c, MsgType type, Net
       const double sent = r.ReadF64();
       if (!r.AtEnd()) return false;
       if (c.local_) return true;
-      PacketWriter p;
-      NetWriter& w = p.Begin(MsgType::Pong);
-      w.WriteF64(sent);
-      w.WriteF64(server_.now());
-      p.End();
-      server_.SendUnreliable(c, p);
+      // Answered at the next send tick, with the wait taken out.
+      c.pongDue_ = true;
+      c.pongEcho_ = sent;
+      c.pongHeldSince_ = server_.now();
+      return true;
+    }
+    case MsgType::Ack: {
+      const std::uint16_t seq = r.ReadU16();
+      if (!r.AtEnd()) return false;
+      server_.Acknowledged(c, seq);
       return true;
     }
     case MsgType::Pong: {

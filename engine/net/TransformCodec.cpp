@@ -101,6 +101,19 @@ NetId ReadId(NetReader& r) {
   return r.ReadBits(kBits[r.ReadBits(2) & 3u]);
 }
 
+void ReadAbsolute(NetReader& r, bool yawPitch, TransformKey& k) {
+  k.x = FromField(r.ReadBits(kXZBits), kXZBits);
+  k.y = FromField(r.ReadBits(kYBits), kYBits);
+  k.z = FromField(r.ReadBits(kXZBits), kXZBits);
+  if (yawPitch) {
+    k.a = r.ReadBits(kYawBits);
+    k.b = r.ReadBits(kPitchBits);
+  } else {
+    k.a = r.ReadBits(2 + 3 * kQuatBits);
+    k.b = 0;
+  }
+}
+
 }  // namespace
 
 TransformKey TransformCodec::Quantize(const TransformSample& s) {
@@ -133,20 +146,215 @@ void TransformCodec::Write(NetWriter& w, const TransformSample& s) {
   }
 }
 
-bool TransformCodec::Read(NetReader& r, TransformSample& out) {
-  out.id = ReadId(r);
-  out.yawPitch = r.ReadBits(1) == 0;
-  out.position.x = static_cast<float>(FromField(r.ReadBits(kXZBits), kXZBits)) * kPositionStep;
-  out.position.y = static_cast<float>(FromField(r.ReadBits(kYBits), kYBits)) * kPositionStep;
-  out.position.z = static_cast<float>(FromField(r.ReadBits(kXZBits), kXZBits)) * kPositionStep;
-  if (out.yawPitch) {
-    out.yaw = static_cast<float>(r.ReadBits(kYawBits)) * 360.0f / static_cast<float>(1u << kYawBits);
-    out.pitch = Unit(r.ReadBits(kPitchBits), kPitchBits) * 180.0f - 90.0f;
+TransformSample TransformCodec::FromKey(const TransformKey& k, bool yawPitch) {
+  TransformSample out;
+  out.yawPitch = yawPitch;
+  out.position.x = static_cast<float>(k.x) * kPositionStep;
+  out.position.y = static_cast<float>(k.y) * kPositionStep;
+  out.position.z = static_cast<float>(k.z) * kPositionStep;
+  if (yawPitch) {
+    out.yaw = static_cast<float>(k.a) * 360.0f / static_cast<float>(1u << kYawBits);
+    out.pitch = Unit(k.b, kPitchBits) * 180.0f - 90.0f;
     out.rotation = math::Euler(0, out.yaw, 0);
   } else {
-    out.rotation = UnpackQuat(r.ReadBits(2 + 3 * kQuatBits));
+    out.rotation = UnpackQuat(k.a);
   }
+  return out;
+}
+
+bool TransformCodec::Read(NetReader& r, TransformSample& out) {
+  const NetId id = ReadId(r);
+  const bool yawPitch = r.ReadBits(1) == 0;
+  TransformKey k;
+  ReadAbsolute(r, yawPitch, k);
+  out = FromKey(k, yawPitch);
+  out.id = id;
   return r.ok();
+}
+
+// ---------------------------------------------------------------- snapshot entries
+
+namespace {
+
+// Counts bits instead of writing them, so a sender can size an entry.
+struct BitCounter {
+  int bits = 0;
+  void WriteBits(std::uint32_t, int count) { bits += count; }
+};
+
+constexpr int kDiffBits[3] = {4, 7, 11};
+
+template <class Sink>
+void EmitGap(Sink& w, NetId previous, NetId id) {
+  const std::uint32_t gap = id - previous - 1;
+  if (gap == 0) {
+    w.WriteBits(0, 1);
+    return;
+  }
+  w.WriteBits(1, 1);
+  static constexpr int kBits[4] = {4, 8, 16, 32};
+  std::uint32_t size = 0;
+  while (size < 3 && gap >= (1u << kBits[size])) ++size;
+  w.WriteBits(size, 2);
+  w.WriteBits(gap, kBits[size]);
+}
+
+// One component: unchanged, a small signed difference, or the absolute field.
+template <class Sink>
+void EmitDiff(Sink& w, std::int64_t diff, std::uint32_t field, int fieldBits) {
+  if (diff == 0) {
+    w.WriteBits(0, 1);
+    return;
+  }
+  w.WriteBits(1, 1);
+  for (std::uint32_t c = 0; c < 3; ++c) {
+    const std::int64_t limit = std::int64_t{1} << (kDiffBits[c] - 1);
+    if (diff >= -limit && diff < limit) {
+      w.WriteBits(c, 2);
+      w.WriteBits(static_cast<std::uint32_t>(diff) & ((1u << kDiffBits[c]) - 1u), kDiffBits[c]);
+      return;
+    }
+  }
+  w.WriteBits(3, 2);
+  w.WriteBits(field, fieldBits);
+}
+
+// The shortest signed difference on a circle of 2^bits steps.
+std::int64_t WrappedDiff(std::uint32_t value, std::uint32_t base, int bits) {
+  const std::uint32_t mask = (1u << bits) - 1u;
+  const std::uint32_t d = (value - base) & mask;
+  return d >= (1u << (bits - 1)) ? static_cast<std::int64_t>(d) - (std::int64_t{1} << bits) : d;
+}
+
+template <class Sink>
+void EmitEntry(Sink& w, NetId previous, NetId id, bool yawPitch, const TransformKey& k, const TransformKey* base,
+               std::uint32_t age) {
+  EmitGap(w, previous, id);
+  w.WriteBits(yawPitch ? 0 : 1, 1);
+  if (!base) {
+    w.WriteBits(0, 1);
+    w.WriteBits(ToField(k.x, kXZBits), kXZBits);
+    w.WriteBits(ToField(k.y, kYBits), kYBits);
+    w.WriteBits(ToField(k.z, kXZBits), kXZBits);
+    if (yawPitch) {
+      w.WriteBits(k.a, kYawBits);
+      w.WriteBits(k.b, kPitchBits);
+    } else {
+      w.WriteBits(k.a, 2 + 3 * kQuatBits);
+    }
+    return;
+  }
+  w.WriteBits(1, 1);
+  if (age <= 8) {
+    w.WriteBits(0, 1);
+    w.WriteBits(age - 1, 3);
+  } else {
+    w.WriteBits(1, 1);
+    w.WriteBits(age - 1, 6);
+  }
+  EmitDiff(w, std::int64_t{k.x} - base->x, ToField(k.x, kXZBits), kXZBits);
+  EmitDiff(w, std::int64_t{k.y} - base->y, ToField(k.y, kYBits), kYBits);
+  EmitDiff(w, std::int64_t{k.z} - base->z, ToField(k.z, kXZBits), kXZBits);
+  if (yawPitch) {
+    EmitDiff(w, WrappedDiff(k.a, base->a, kYawBits), k.a, kYawBits);
+    EmitDiff(w, std::int64_t{k.b} - base->b, k.b, kPitchBits);
+  } else if (k.a == base->a) {
+    w.WriteBits(0, 1);
+  } else {
+    w.WriteBits(1, 1);
+    w.WriteBits(k.a, 2 + 3 * kQuatBits);
+  }
+}
+
+// A component read back: false when the result leaves the field's range.
+bool ReadSigned(NetReader& r, std::int32_t base, int fieldBits, bool haveBase, std::int32_t& out) {
+  if (r.ReadBits(1) == 0) {
+    out = base;
+    return r.ok();
+  }
+  const std::uint32_t c = r.ReadBits(2);
+  if (c == 3) {
+    out = FromField(r.ReadBits(fieldBits), fieldBits);
+    return r.ok();
+  }
+  const int bits = kDiffBits[c];
+  const std::int32_t diff = FromField(r.ReadBits(bits), bits);
+  const std::int64_t v = std::int64_t{base} + diff;
+  const std::int64_t limit = (std::int64_t{1} << (fieldBits - 1)) - 1;
+  out = static_cast<std::int32_t>(v);
+  return r.ok() && (!haveBase || (v >= -limit && v <= limit));
+}
+
+bool ReadUnsigned(NetReader& r, std::uint32_t base, int fieldBits, bool wraps, bool haveBase, std::uint32_t& out) {
+  if (r.ReadBits(1) == 0) {
+    out = base;
+    return r.ok();
+  }
+  const std::uint32_t c = r.ReadBits(2);
+  if (c == 3) {
+    out = r.ReadBits(fieldBits);
+    return r.ok();
+  }
+  const int bits = kDiffBits[c];
+  const std::int64_t v = std::int64_t{base} + FromField(r.ReadBits(bits), bits);
+  const std::int64_t size = std::int64_t{1} << fieldBits;
+  if (wraps) {
+    out = static_cast<std::uint32_t>(((v % size) + size) % size);
+    return r.ok();
+  }
+  out = static_cast<std::uint32_t>(v);
+  return r.ok() && (!haveBase || (v >= 0 && v < size));
+}
+
+}  // namespace
+
+void TransformCodec::WriteEntry(NetWriter& w, NetId previous, NetId id, bool yawPitch, const TransformKey& key,
+                                const TransformKey* base, std::uint32_t age) {
+  EmitEntry(w, previous, id, yawPitch, key, base, age);
+}
+
+int TransformCodec::EntryBits(NetId previous, NetId id, bool yawPitch, const TransformKey& key,
+                              const TransformKey* base, std::uint32_t age) {
+  BitCounter counter;
+  EmitEntry(counter, previous, id, yawPitch, key, base, age);
+  return counter.bits;
+}
+
+bool TransformCodec::ReadEntryHead(NetReader& r, NetId previous, EntryHead& out) {
+  std::uint32_t gap = 0;
+  if (r.ReadBits(1) != 0) {
+    static constexpr int kBits[4] = {4, 8, 16, 32};
+    gap = r.ReadBits(kBits[r.ReadBits(2) & 3u]);
+  }
+  const std::uint64_t id = std::uint64_t{previous} + gap + 1;
+  if (id > 0xFFFFFFFFull) r.Fail();
+  out.id = static_cast<NetId>(id);
+  out.yawPitch = r.ReadBits(1) == 0;
+  out.delta = r.ReadBits(1) != 0;
+  out.age = 0;
+  if (out.delta) out.age = (r.ReadBits(1) == 0 ? r.ReadBits(3) : r.ReadBits(6)) + 1;
+  return r.ok();
+}
+
+bool TransformCodec::ReadEntryKey(NetReader& r, const EntryHead& head, const TransformKey* base, TransformKey& out) {
+  if (!head.delta) {
+    ReadAbsolute(r, head.yawPitch, out);
+    return r.ok();
+  }
+  const bool haveBase = base != nullptr;
+  const TransformKey zero;
+  const TransformKey& b = haveBase ? *base : zero;
+  bool ok = ReadSigned(r, b.x, kXZBits, haveBase, out.x);
+  ok = ReadSigned(r, b.y, kYBits, haveBase, out.y) && ok;
+  ok = ReadSigned(r, b.z, kXZBits, haveBase, out.z) && ok;
+  if (head.yawPitch) {
+    ok = ReadUnsigned(r, b.a, kYawBits, true, haveBase, out.a) && ok;
+    ok = ReadUnsigned(r, b.b, kPitchBits, false, haveBase, out.b) && ok;
+  } else {
+    out.a = r.ReadBits(1) == 0 ? b.a : r.ReadBits(2 + 3 * kQuatBits);
+    out.b = 0;
+  }
+  return ok && r.ok();
 }
 
 }  // namespace engine::net

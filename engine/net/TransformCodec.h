@@ -8,6 +8,19 @@
 //   rotation smallest three: 2-bit index of the largest component, 3 x 10 bits
 // A soldier is 88 bits. Every decoded value is finite and in range, so a
 // hostile peer cannot hand the simulation NaN or a point far off the map.
+//
+// A snapshot entry (the server's Transforms) is smaller:
+//   id       the gap to the previous entry's id minus one: 1 bit 0 (none),
+//            else 1 bit 1, a 2-bit size class and 4, 8, 16 or 32 bits
+//   mode     1 bit as above
+//   base     1 bit: 0 absolute (the fields above), 1 a delta against the
+//            entry of this object `age` snapshots back (1..64): 1 bit 0 and
+//            3 bits age-1, or 1 bit 1 and 6 bits age-1
+//   delta    per component (x, y, z, yaw, pitch; x, y, z, rotation): 1 bit 0
+//            unchanged, else 1 bit 1, a 2-bit class and a signed difference
+//            of 4, 7 or 11 bits, or (class 3) the absolute field; a changed
+//            rotation is the 32 packed bits
+// A soldier that moves and turns is about 45 bits, one that stands still 12.
 #include <cstdint>
 
 #include "engine/core/MathTypes.h"
@@ -33,10 +46,35 @@ struct TransformKey {
   bool operator==(const TransformKey&) const = default;
 };
 
+// What a snapshot entry says before its key: the object, the mode, and
+// whether (and against which earlier entry) it is a delta.
+struct EntryHead {
+  NetId id = kNoNetId;
+  bool yawPitch = true;
+  bool delta = false;
+  std::uint32_t age = 0;  // snapshots back, for a delta
+};
+
 class TransformCodec {
  public:
   static constexpr float kPositionStep = 1.0f / 128;
+  static constexpr std::uint32_t kMaxAge = 64;  // oldest baseline a delta may name
+  static constexpr int kMinEntryBits = 11;      // the smallest entry on the wire
   static TransformKey Quantize(const TransformSample& s);
+  // The sample a key stands for.
+  static TransformSample FromKey(const TransformKey& key, bool yawPitch);
+  // A snapshot entry; `base` null for an absolute one, else the key `age`
+  // snapshots back (same mode). Ids of one snapshot go up.
+  static void WriteEntry(NetWriter& w, NetId previous, NetId id, bool yawPitch, const TransformKey& key,
+                         const TransformKey* base, std::uint32_t age);
+  // Its size in bits.
+  static int EntryBits(NetId previous, NetId id, bool yawPitch, const TransformKey& key, const TransformKey* base,
+                       std::uint32_t age);
+  static bool ReadEntryHead(NetReader& r, NetId previous, EntryHead& out);
+  // The entry's key given its baseline (ignored for an absolute entry); with
+  // `base` null on a delta the bits are read past and `out` is meaningless.
+  // False when the entry is malformed (a value out of range, bits run out).
+  static bool ReadEntryKey(NetReader& r, const EntryHead& head, const TransformKey* base, TransformKey& out);
   static void Write(NetWriter& w, const TransformSample& s);
   // False (and the reader failed) when the bits run out.
   static bool Read(NetReader& r, TransformSample& out);

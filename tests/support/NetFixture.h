@@ -319,4 +319,29 @@ class Harness {
   std::deque<Machine> clients_;  // references stay valid as clients join
 };
 
+// A bare peer on the in-memory network that has said hello to the host
+// with its fingerprint, for tests that speak the wire themselves; `server`
+// stays 0 when it did not connect.
+struct RawPeer {
+  std::unique_ptr<engine::net::Transport> transport;
+  engine::net::PeerId server = 0;
+  void Send(const std::vector<std::uint8_t>& bytes, engine::net::Channel channel = engine::net::Channel::Reliable) {
+    transport->Send(server, channel, bytes.data(), bytes.size());
+  }
+};
+
+inline RawPeer ConnectAndSayHello(Harness& h) {
+  RawPeer p;
+  p.transport = h.memory().Connect(h.host().net->boundPort(), [&h] { return h.host().world->time().time; });
+  engine::net::TransportEvent ev;
+  if (!h.RunUntil([&] { return p.transport->Poll(ev) && ev.type == engine::net::TransportEvent::Type::Connected; }))
+    return p;
+  p.server = ev.peer;
+  engine::net::NetWriter hello;
+  hello.WriteU32(engine::net::kProtocolMagic);
+  hello.WriteU32(h.host().net->protocolFingerprint());
+  p.Send(Frame(engine::net::MsgType::Hello, hello));
+  return p;
+}
+
 }  // namespace netfixture

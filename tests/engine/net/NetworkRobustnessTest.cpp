@@ -10,6 +10,7 @@
 #include "engine/net/NetClient.h"
 #include "engine/net/NetServer.h"
 #include "engine/net/Protocol.h"
+#include "engine/net/CallDeflater.h"
 #include "engine/net/TransformCodec.h"
 #include "tests/support/NetFixture.h"
 
@@ -23,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 NetWriter CallBody(NetId id, std::uint8_t behaviour, std::uint32_t call) {
   NetWriter w;
-  w.WriteU32(id);
+  w.WriteVarU32(id);
   w.WriteU8(behaviour);
   w.WriteU32(call);
   return w;
@@ -169,10 +170,10 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   NetWriter command = CallBody(own, 0, mine->SetValue.id());
   command.WriteI32(1);
   NetWriter badMask;
-  badMask.WriteU32(own);
-  badMask.WriteU8(0);
-  badMask.WriteU16(8);
-  badMask.WriteU64(1ull << 40);
+  NetWriter delta;
+  delta.WriteVarU64(1ull << 40);
+  badMask.WriteVarU64(std::uint64_t{own} << kBehaviourBits);
+  badMask.WriteSized(delta);
   NetWriter unknownTemplate;
   unknownTemplate.WriteU32(777);
   unknownTemplate.WriteU32(0xDEADBEEF);
@@ -191,6 +192,38 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
   wrongCount.WriteU8(0);  // a crate has one networked behaviour
   NetWriter destroyUnknown;
   destroyUnknown.WriteU32(4242);
+  // A snapshot far ahead of any received whose delta names an entry this
+  // client never had (the server sends no one its own soldier).
+  NetWriter unheldBase;
+  unheldBase.WriteU16(30000);
+  unheldBase.WriteF64(1);
+  unheldBase.WriteVarU32(1);
+  TransformKey key;
+  TransformCodec::WriteEntry(unheldBase, 0, own, true, key, &key, 1);
+  unheldBase.AlignToByte();
+  // Deflated arguments that are not a deflate stream, or inflate to another
+  // length than stated.
+  NetWriter notDeflate = CallBody(own, 0, mine->Announce.id());
+  notDeflate.WriteU8(1);
+  notDeflate.WriteVarU32(5);
+  notDeflate.WriteU32(0xDEADBEEF);
+  NetWriter wrongLength = CallBody(own, 0, mine->Announce.id());
+  {
+    NetWriter args;
+    args.WriteText(std::string(200, 'a'));
+    args.WriteVarU32(0);
+    CallDeflater deflater;
+    bool restarted = false;
+    ASSERT_TRUE(deflater.Compress(args.data(), args.size(), &restarted));
+    wrongLength.WriteU8(1);
+    wrongLength.WriteVarU32(static_cast<std::uint32_t>(args.size() + 1));
+    wrongLength.WriteBytes(deflater.output().data(), deflater.output().size());
+  }
+  NetWriter countLie;
+  countLie.WriteU16(30001);
+  countLie.WriteF64(1);
+  countLie.WriteVarU32(1000);
+  countLie.WriteU32(0);
 
   struct Case {
     const char* what;
@@ -204,6 +237,10 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
       {"a spawn of an unknown template", Frame(MsgType::Spawn, unknownTemplate), true, "unknown template"},
       {"a spawn with the wrong behaviours", Frame(MsgType::Spawn, wrongCount), false, nullptr},
       {"a destroy of an unknown object", Frame(MsgType::Destroy, destroyUnknown), true, "unknown object 4242"},
+      {"a delta against an entry the client does not hold", Frame(MsgType::Transforms, unheldBase), false, nullptr},
+      {"more snapshot entries than bytes", Frame(MsgType::Transforms, countLie), false, nullptr},
+      {"deflated arguments that do not inflate", Frame(MsgType::PackedCall, notDeflate), false, nullptr},
+      {"deflated arguments of another length", Frame(MsgType::PackedCall, wrongLength), false, nullptr},
       {"a client-to-server message", Frame(MsgType::Ready, NetWriter{}), false, nullptr},
   };
   for (const Case& c : cases) {
@@ -218,19 +255,11 @@ TEST_F(Robustness, ClientJudgesEachServerMessage) {
 }
 
 TEST_F(Robustness, APeerSendingGarbageIsDroppedAndTheOthersPlayOn) {
-  auto raw = h.memory().Connect(h.host().net->boundPort(), [&] { return h.host().world->time().time; });
-  TransportEvent ev;
-  ASSERT_TRUE(h.RunUntil([&] { return raw->Poll(ev) && ev.type == TransportEvent::Type::Connected; }));
-  const PeerId server = ev.peer;
-  NetWriter hello;
-  hello.WriteU32(kProtocolMagic);
-  hello.WriteU32(h.host().net->protocolFingerprint());
-  const Bytes helloPacket = Frame(MsgType::Hello, hello);
-  raw->Send(server, Channel::Reliable, helloPacket.data(), helloPacket.size());
+  RawPeer raw = ConnectAndSayHello(h);
+  ASSERT_NE(raw.server, 0u);
   h.Step(3);
   ASSERT_EQ(h.host().net->connections().size(), 4u);
-  const Bytes garbage = {0xFF, 0xFF, 0x01, 0x02, 0x03};
-  raw->Send(server, Channel::Reliable, garbage.data(), garbage.size());
+  raw.Send({0xFF, 0xFF, 0x01, 0x02, 0x03});
   ASSERT_TRUE(h.RunUntil([&] { return h.host().net->connections().size() == 3; }));
   EXPECT_TRUE(Logged(LogLevel::Warning, "it sent a cut-off message"));
 

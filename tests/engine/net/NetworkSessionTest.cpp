@@ -314,6 +314,46 @@ TEST_P(NetworkSession, StoppingFromACallbackWaitsForTheFrameToFinish) {
   EXPECT_FALSE(joiner.isClientActive());
 }
 
+// Long texts (the boards) travel deflated in one stream across calls; a
+// client that joins later follows from its first call on, and each text
+// that repeats the last costs a small part of its length.
+TEST_P(NetworkSession, LongCallsTravelDeflatedAndALateJoinerFollows) {
+  Start(1);
+  Machine& early = h.client(0);
+  FixturePlayer* target = ServerPlayerOf(early);
+  ASSERT_NE(target, nullptr);
+  auto board = [](int round) {
+    std::string text;
+    for (int row = 0; row < 30; ++row)
+      text += "<color=#ff8800>Player " + std::to_string(row) + "</color>\t" + std::to_string(row * 3 + round) + "\t" +
+              std::to_string(row % 7) + "\n";
+    return text;
+  };
+  std::vector<std::string> sent;
+  std::size_t textBytes = 0;
+  const TransportStats before = early.net->clientTransportStats();
+  for (int round = 0; round < 10; ++round) {
+    if (round == 5) {
+      h.AddClient();
+      ASSERT_TRUE(h.RunUntil([&] { return PlayersEverywhere(3); }));
+    }
+    sent.push_back(board(round));
+    textBytes += sent.back().size();
+    target->Announce(sent.back(), {"x"});
+    h.Step(3);
+  }
+  FixturePlayer* late = Harness::Copy<FixturePlayer>(h.client(1), target->netId());
+  ASSERT_NE(late, nullptr);
+  ASSERT_TRUE(h.RunUntil([&] {
+    return Harness::LocalPlayer(early)->announcements.size() == sent.size() && late->announcements.size() == 5;
+  }));
+  EXPECT_EQ(Harness::LocalPlayer(early)->announcements, sent);
+  EXPECT_EQ(late->announcements, std::vector<std::string>(sent.begin() + 5, sent.end()));
+  // Everything the early client received meanwhile, the late joiner's spawn included.
+  const TransportStats after = early.net->clientTransportStats();
+  EXPECT_LT(after.bytesReceived - before.bytesReceived, textBytes / 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkSession, ::testing::Values(Net::Memory, Net::Enet),
                          [](const auto& info) { return info.param == Net::Memory ? "Memory" : "Enet"; });
 

@@ -35,9 +35,11 @@ TEST(SyncFields, DeltaCarriesMaskThenOnlyTheChangedFieldsPerClassLevel) {
   std::vector<std::uint8_t> expected;
   const double health = 40.0;
   const std::int32_t newClass = 2;
-  Append(expected, &mask, 8);  // little-endian on this machine, as on the wire
-  Append(expected, &health, 8);
-  Append(expected, &mask, 8);
+  // Each level's own bits as a varint: bit 7 of the soldier's, bit 0 of the player's.
+  expected.push_back(0x80);
+  expected.push_back(0x01);
+  Append(expected, &health, 8);  // little-endian on this machine, as on the wire
+  expected.push_back(0x01);
   Append(expected, &newClass, 4);
   EXPECT_EQ(Bytes(w), expected);
 
@@ -98,12 +100,13 @@ TEST(SyncFields, MalformedDeltaChangesNothing) {
   NetWriter good;
   p.WriteDelta(good);
   const std::vector<std::uint8_t> g = good.bytes();
-  auto withMask2 = g;
-  withMask2[8 + 8] ^= 1;  // the second mask differs from the first
+  // The player level has 5 fields: its bit 5 names none.
   auto unknownBit = g;
-  unknownBit[7] |= 0x80;  // bit 63: no such field
+  unknownBit[2 + 8] |= 0x20;
+  // The soldier level's mask does not end (a varint longer than 64 bits).
+  std::vector<std::uint8_t> endless(11, 0xFF);
   const std::vector<std::vector<std::uint8_t>> bad = {
-      {g.begin(), g.end() - 1}, withMask2, unknownBit, [&] {
+      {g.begin(), g.end() - 1}, unknownBit, endless, [&] {
         auto v = g;
         v.push_back(0);
         return v;

@@ -77,3 +77,96 @@ TEST(TransformCodec, TruncatedEntryFails) {
   TransformSample out;
   EXPECT_FALSE(TransformCodec::Read(r, out));
 }
+
+// Snapshot entries: a run of them (ids going up, absolute and deltas of
+// every size class) reads back to the same keys, each in the bits the
+// sender counted for it.
+TEST(TransformCodec, SnapshotEntriesRoundTripAsDeltasInTheBitsCounted) {
+  auto key = [](std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t a, std::uint32_t b) {
+    TransformKey k;
+    k.x = x, k.y = y, k.z = z, k.a = a, k.b = b;
+    return k;
+  };
+  const TransformKey base = key(1000, -20, 3000, 4090, 500);
+  struct Case {
+    const char* what;
+    NetId id;
+    bool yawPitch;
+    TransformKey key;
+    bool delta;
+    std::uint32_t age;
+  };
+  const Case cases[] = {
+      {"absolute", 3, true, key(-5, 7, 9, 100, 1023), false, 0},
+      {"unchanged", 4, true, base, true, 1},
+      {"small steps, yaw across zero", 9, true, key(1007, -20, 2992, 3, 501), true, 2},
+      {"medium and large steps", 300, true, key(1060, 900, 2000, 4000, 0), true, 9},
+      {"beyond a difference: the field itself", 301, true, key(-260000, -20, 260000, 2000, 500), true, 64},
+      {"rotation changed", 70000, false, key(1001, -20, 3000, 0x12345678u, 0), true, 5},
+      {"rotation kept", 0xFFFFFFF0u, false, key(1000, -20, 3001, 4090, 0), true, 1},
+  };
+  NetWriter w;
+  int counted = 0;
+  NetId previous = 0;
+  for (const Case& c : cases) {
+    TransformKey b = base;
+    if (!c.yawPitch) b.b = 0;
+    TransformCodec::WriteEntry(w, previous, c.id, c.yawPitch, c.key, c.delta ? &b : nullptr, c.age);
+    counted += TransformCodec::EntryBits(previous, c.id, c.yawPitch, c.key, c.delta ? &b : nullptr, c.age);
+    previous = c.id;
+  }
+  w.AlignToByte();
+  EXPECT_EQ(w.size(), static_cast<std::size_t>((counted + 7) / 8));
+  NetReader r(w.bytes());
+  previous = 0;
+  for (const Case& c : cases) {
+    EntryHead head;
+    ASSERT_TRUE(TransformCodec::ReadEntryHead(r, previous, head)) << c.what;
+    EXPECT_EQ(head.id, c.id) << c.what;
+    EXPECT_EQ(head.yawPitch, c.yawPitch) << c.what;
+    EXPECT_EQ(head.delta, c.delta) << c.what;
+    EXPECT_EQ(head.age, c.age) << c.what;
+    TransformKey b = base;
+    if (!c.yawPitch) b.b = 0;
+    TransformKey out;
+    ASSERT_TRUE(TransformCodec::ReadEntryKey(r, head, &b, out)) << c.what;
+    EXPECT_EQ(out, c.key) << c.what;
+    previous = head.id;
+  }
+  // A soldier that stands still is 12 bits, one that runs and turns about 6 bytes.
+  EXPECT_EQ(TransformCodec::EntryBits(0, 1, true, base, &base, 1), 12);
+  EXPECT_LE(TransformCodec::EntryBits(0, 1, true, key(1025, -20, 2975, 4080, 505), &base, 2), 48);
+}
+
+// A hostile server's delta that would leave a field's range, or bits that
+// run out, fail the entry instead of handing out a point off the map.
+TEST(TransformCodec, ADeltaLeavingItsRangeOrCutShortFails) {
+  TransformKey edge;
+  edge.x = 262143;  // the largest x
+  edge.b = 1023;    // the largest pitch
+  struct Case {
+    const char* what;
+    TransformKey key;
+  };
+  TransformKey pastX = edge;
+  pastX.x += 5;
+  TransformKey pastPitch = edge;
+  pastPitch.b += 3;
+  for (const Case& c : {Case{"x past its range", pastX}, Case{"pitch past its range", pastPitch}}) {
+    NetWriter w;
+    TransformCodec::WriteEntry(w, 0, 1, true, c.key, &edge, 1);
+    NetReader r(w.bytes());
+    EntryHead head;
+    ASSERT_TRUE(TransformCodec::ReadEntryHead(r, 0, head));
+    TransformKey out;
+    EXPECT_FALSE(TransformCodec::ReadEntryKey(r, head, &edge, out)) << c.what;
+  }
+  NetWriter w;
+  TransformKey moved = edge;
+  moved.x -= 40;
+  TransformCodec::WriteEntry(w, 0, 1, true, moved, &edge, 3);
+  NetReader cut(w.data(), w.size() - 1);
+  EntryHead head;
+  TransformKey out;
+  EXPECT_FALSE(TransformCodec::ReadEntryHead(cut, 0, head) && TransformCodec::ReadEntryKey(cut, head, &edge, out));
+}

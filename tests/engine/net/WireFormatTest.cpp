@@ -99,6 +99,30 @@ TEST(WireFormat, ALengthThatDoesNotFitIsRefusedAndTheMessageDropped) {
   EXPECT_FALSE(p.End());
   EXPECT_EQ(p.size(), before);  // the message before it stays whole
   EXPECT_TRUE(log.Contains(LogLevel::Error, "network message of 70001 bytes is too long; not sent"));
+
+  // Entries added to one message: one too long for it goes alone, and the
+  // message reads back with the entries before it.
+  p.Continue(MsgType::State, 1024).WriteU8(7);
+  ASSERT_TRUE(p.End());
+  p.Continue(MsgType::State, 1024).WriteU8(8);
+  ASSERT_TRUE(p.End());
+  p.Continue(MsgType::State, 1024).WriteBytes(big.data(), big.size());
+  EXPECT_FALSE(p.End());
+  p.Begin(MsgType::Ready);
+  ASSERT_TRUE(p.End());
+  PacketReader r(p.buffer().data(), p.size());
+  MsgType type;
+  NetReader body;
+  ASSERT_TRUE(r.Next(type, body) && type == MsgType::Ready);
+  ASSERT_TRUE(r.Next(type, body));
+  EXPECT_EQ(type, MsgType::State);
+  EXPECT_EQ(body.ReadU8(), 7);
+  EXPECT_EQ(body.ReadU8(), 8);
+  EXPECT_TRUE(body.AtEnd());
+  ASSERT_TRUE(r.Next(type, body));
+  EXPECT_EQ(type, MsgType::Ready);
+  EXPECT_FALSE(r.Next(type, body));
+  EXPECT_TRUE(r.ok());
 }
 
 }  // namespace

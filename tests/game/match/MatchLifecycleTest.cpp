@@ -62,7 +62,7 @@ TEST_F(MatchLifecycle, JoinCarriesTheStoredLoadoutToTheServerAndAnnouncesThePlay
   EXPECT_EQ(held->gameObject().name(), "M16");
   EXPECT_EQ(held->magBullets, held->magSize);
   EXPECT_EQ(held->currentAttachment, 1);  // the class-0 attachment from the store
-  EXPECT_FALSE(c.hud.feeds.empty());
+  EXPECT_TRUE(h.RunUntil([&] { return !c.hud.feeds.empty(); }, 3));  // calls go out at the next send tick
   EXPECT_GT(c.manager->clientTransportStats().bytesReceived, 100u);
   // The server keeps the last 30 positions of every soldier for rewinding.
   h.Step(40);

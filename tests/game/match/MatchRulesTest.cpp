@@ -82,13 +82,14 @@ TEST_F(Lonely, DeltaOfHealthAndNewClassIsMaskHealthMaskNewClass) {
   engine::net::NetWriter w;
   p.WriteDelta(w);
   engine::net::NetReader r(w.bytes());
-  const std::uint64_t mask = (std::uint64_t{1} << 7) | (std::uint64_t{1} << 26);
-  EXPECT_EQ(r.ReadU64(), mask);
+  // Each class level carries its own bits: health is the soldier's bit 7,
+  // newClass the player's bit 0.
+  EXPECT_EQ(r.ReadVarU64(), std::uint64_t{1} << 7);
   EXPECT_DOUBLE_EQ(r.ReadF64(), 42.5);
-  EXPECT_EQ(r.ReadU64(), mask);
+  EXPECT_EQ(r.ReadVarU64(), 1u);
   EXPECT_EQ(r.ReadI32(), 3);
   EXPECT_TRUE(r.AtEnd());
-  EXPECT_EQ(w.size(), 8u + 8u + 8u + 4u);
+  EXPECT_EQ(w.size(), 2u + 8u + 1u + 4u);
 }
 
 TEST_F(Lonely, FullStateIsEveryFieldInBitOrderWithoutMask) {
