@@ -139,6 +139,15 @@ struct Match {
   }
 };
 
+// One server frame, kept out of line so a profile can tell it from the
+// clients' frames.
+[[gnu::noinline]] double TimedServerStep(Match& match) {
+  const auto start = std::chrono::steady_clock::now();
+  match.server.world->Step(kFrame);
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(end - start).count();
+}
+
 // Times the server's frame (clients stepped outside the timing); the figure
 // is the mean, with the median and the 99th percentile beside it.
 void TimeServerFrames(benchmark::State& state, int clientCount) {
@@ -161,10 +170,7 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
   for (auto _ : state) {
     match.FillVehicles();
     occupied += match.OccupiedVehicles();
-    const auto start = std::chrono::steady_clock::now();
-    match.server.world->Step(kFrame);
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
+    const double seconds = TimedServerStep(match);
     state.SetIterationTime(seconds);
     frames.push_back(seconds * 1000.0);
     for (auto& c : match.clients) c.world->Step(kFrame);
