@@ -79,16 +79,16 @@ void LineOfSightSensor::RefreshCandidates() {
   Transform* root = ignoreOwnHierarchy ? transform().root() : nullptr;
   std::vector<Candidate> next;
   next.reserve(near.size());
+  // Both lists are in collider id order: one walk finds the candidates that
+  // stay and keeps what is known about them.
+  size_t old = 0;
   for (Collider* c : near) {
     if (sensors_internal::InHierarchy(c->transform(), root) || !InView(*c, from, forward)) continue;
     if (accepts && !accepts(c->gameObject())) continue;
-    Candidate cand{c};
-    // Keep what is known about candidates that stay.
-    for (const Candidate& old : candidates_)
-      if (old.collider.get() == c) {
-        cand = old;
-        break;
-      }
+    Candidate cand{c, c->id()};
+    while (old < candidates_.size() && candidates_[old].id < cand.id) ++old;
+    if (old < candidates_.size() && candidates_[old].id == cand.id && candidates_[old].collider.get() == c)
+      cand = candidates_[old];
     next.push_back(cand);
   }
   candidates_ = std::move(next);

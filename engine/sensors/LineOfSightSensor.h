@@ -15,6 +15,7 @@
 // shifts each sensor's candidate refreshes after the first. A filter
 // (`accepts`) keeps objects the owner has no use for out of the candidates,
 // so no line is cast to them.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,7 @@ class LineOfSightSensor : public Component {
  private:
   struct Candidate {
     Handle<Collider> collider;
+    std::uint64_t id = 0;  // the collider's
     bool tested = false;
     bool visible = false;
   };
