@@ -179,10 +179,6 @@ class MultiplayerBot : public MultiplayerSoldier {
   float tankStuckTimer_ = 0;   // seconds the bot's tank wanted to drive without moving
   float tankReverseTimer_ = 0;  // seconds left backing out of where it was stuck
   engine::Vec3 tankLastPosition_{0};
-  // IsSightCandidate's last verdict: the body it was for, in which frame.
-  mutable const engine::Transform* sightRoot_ = nullptr;
-  mutable std::uint64_t sightFrame_ = ~std::uint64_t{0};
-  mutable bool sightVerdict_ = false;
 };
 
 }  // namespace game

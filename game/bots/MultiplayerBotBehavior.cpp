@@ -39,17 +39,8 @@ engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldie
 }  // namespace
 
 bool MultiplayerBot::IsSightCandidate(const engine::GameObject& seen) const {
-  // A soldier's parts come one after another as the sensor gathers them:
-  // the verdict for the last body holds for its other parts in the frame.
-  engine::GameObject& object = const_cast<engine::GameObject&>(seen);
-  const engine::Transform* root = object.transform().root();
-  const std::uint64_t frame = world().time().frameCount;
-  if (root == sightRoot_ && frame == sightFrame_) return sightVerdict_;
-  const MultiplayerSoldier* s = SoldierSeenIn(object);
-  sightRoot_ = root;
-  sightFrame_ = frame;
-  sightVerdict_ = s && s != this && s->team != team && !s->dying;
-  return sightVerdict_;
+  const MultiplayerSoldier* s = SoldierSeenIn(const_cast<engine::GameObject&>(seen));
+  return s && s != this && s->team != team && !s->dying;
 }
 
 void MultiplayerBot::ServerFrame() {
