@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,24 @@ struct Match {
   }
 };
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One server frame, kept out of line so a profile can tell it from the
+// clients' frames: its wall-clock seconds, and in `cpu` the seconds the
+// thread ran (on a busy machine the two part).
+[[gnu::noinline]] double TimedServerStep(Match& match, double* cpu) {
+  const double cpuStart = ThreadCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  match.server.world->Step(kFrame);
+  const auto end = std::chrono::steady_clock::now();
+  *cpu = ThreadCpuSeconds() - cpuStart;
+  return std::chrono::duration<double>(end - start).count();
+}
+
 // Times the server's frame (clients stepped outside the timing); the figure
 // is the mean, with the median and the 99th percentile beside it.
 void TimeServerFrames(benchmark::State& state, int clientCount) {
@@ -157,14 +176,13 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
   }
   const int killsBefore = match.Kills();
   std::vector<double> frames;
-  double occupied = 0;
+  double occupied = 0, cpuSeconds = 0;
   for (auto _ : state) {
     match.FillVehicles();
     occupied += match.OccupiedVehicles();
-    const auto start = std::chrono::steady_clock::now();
-    match.server.world->Step(kFrame);
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
+    double cpu = 0;
+    const double seconds = TimedServerStep(match, &cpu);
+    cpuSeconds += cpu;
     state.SetIterationTime(seconds);
     frames.push_back(seconds * 1000.0);
     for (auto& c : match.clients) c.world->Step(kFrame);
@@ -173,6 +191,7 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
   double sum = 0;
   for (double f : frames) sum += f;
   state.counters["figure"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+  state.counters["cpu_ms"] = frames.empty() ? 0 : cpuSeconds * 1000.0 / static_cast<double>(frames.size());
   state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
   state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
   state.counters["kills"] = match.Kills() - killsBefore;

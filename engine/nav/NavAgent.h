@@ -53,6 +53,14 @@ class NavAgent : public Component {
   bool hasPath_ = false;
   bool reached_ = false;
   bool stopped_ = false;
+  // The crowd's last ground sample under the agent: the mesh point it was
+  // taken at, the height the agent stood at there, and the ground's rise a
+  // metre along the way it came from the sample before.
+  bool groundKnown_ = false;
+  Vec3 groundAt_{0};
+  float groundHeight_ = 0;
+  Vec3 groundDirection_{0};
+  float groundRise_ = 0;
 };
 
 }  // namespace engine

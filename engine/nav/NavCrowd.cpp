@@ -74,13 +74,35 @@ void NavCrowd::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
   for (NavAgent* a : agents_) Place(*a, a->transform().position());
 }
 
-Vec3 NavCrowd::Surface(const float* p) const {
+void NavCrowd::SetGroundHeight(GroundHeight ground) {
+  ground_ = std::move(ground);
+  for (NavAgent* a : agents_) a->groundKnown_ = false;
+}
+
+Vec3 NavCrowd::Surface(NavAgent& agent, const float* p) const {
   Vec3 v(p[0], p[1], p[2]);
-  if (ground_) {
-    // Only near the mesh: a bridge or roof above the terrain keeps the mesh height.
-    if (auto h = ground_(v); h && std::abs(*h - v.y) < 0.75f) v.y = *h;
+  if (!ground_) return v;
+  // Only near the mesh: a bridge or roof above the terrain keeps the mesh height.
+  constexpr float kNearMesh = 0.75f;
+  const Vec3& at = agent.groundAt_;
+  const Vec3 moved(v.x - at.x, 0, v.z - at.z);
+  if (agent.groundKnown_ && math::Magnitude(moved) < kGroundReuse && std::abs(v.y - at.y) < kGroundReuse) {
+    const float h = agent.groundHeight_ + agent.groundRise_ * glm::dot(moved, agent.groundDirection_);
+    if (std::abs(h - v.y) < kNearMesh) return Vec3(v.x, h, v.z);
   }
-  return v;
+  float h = v.y;
+  if (auto g = ground_(v); g && std::abs(*g - v.y) < kNearMesh) h = *g;
+  const float step = math::Magnitude(moved);
+  if (agent.groundKnown_ && step > 0.05f && step < 2 * kGroundReuse) {
+    agent.groundDirection_ = moved / step;
+    agent.groundRise_ = (h - agent.groundHeight_) / step;
+  } else {
+    agent.groundRise_ = 0;
+  }
+  agent.groundKnown_ = true;
+  agent.groundAt_ = v;
+  agent.groundHeight_ = h;
+  return Vec3(v.x, h, v.z);
 }
 
 void NavCrowd::OnFrameBegin(World& world) {
@@ -136,7 +158,7 @@ void NavCrowd::Update(float dt) {
         }
       }
     }
-    if (a->updatePosition) a->transform().SetPosition(Surface(ag->npos) + Vec3(0, a->type.baseOffset, 0));
+    if (a->updatePosition) a->transform().SetPosition(Surface(*a, ag->npos) + Vec3(0, a->type.baseOffset, 0));
     if (a->updateRotation && std::hypot(ag->vel[0], ag->vel[2]) > 0.1f) {
       const float yaw = std::atan2(ag->vel[0], ag->vel[2]) * math::kRad2Deg;
       a->transform().SetRotation(math::AngleAxis(yaw, math::kUp));
@@ -168,7 +190,8 @@ bool NavCrowd::Place(NavAgent& agent, const Vec3& position) {
   dtCrowdAgentParams p = ParamsOf(agent, settings_.maxAgentRadius);
   agent.index_ = crowd_->addAgent(&point->x, &p);
   if (agent.index_ < 0) return false;
-  if (agent.updatePosition) agent.transform().SetPosition(Surface(&point->x) + Vec3(0, agent.type.baseOffset, 0));
+  agent.groundKnown_ = false;  // a new place: sample the ground afresh
+  if (agent.updatePosition) agent.transform().SetPosition(Surface(agent, &point->x) + Vec3(0, agent.type.baseOffset, 0));
   if (agent.hasPath_ && !agent.reached_) {
     Vec3 placed;
     if (RequestTarget(agent, agent.destination_, &placed)) agent.target_ = placed;

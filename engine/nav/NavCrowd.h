@@ -41,9 +41,12 @@ class NavCrowd : public WorldSystem {
 
   // The true ground height at a point of the mesh, when known (the terrain
   // or a floor below it): agents stand on it instead of on the mesh's
-  // voxel approximation, which can be off by a few decimetres.
+  // voxel approximation, which can be off by a few decimetres. Within
+  // kGroundReuse of its last sample an agent follows the ground's slope
+  // between its last two samples instead of asking again, so a standing
+  // agent costs no query and a running one a query every few steps.
   using GroundHeight = std::function<std::optional<float>(const Vec3& meshPoint)>;
-  void SetGroundHeight(GroundHeight ground) { ground_ = std::move(ground); }
+  void SetGroundHeight(GroundHeight ground);
 
   void OnFrameBegin(World& world) override;
   // Steers and moves every agent by dt now.
@@ -65,7 +68,8 @@ class NavCrowd : public WorldSystem {
  private:
   void Rebuild();
   void Halt(NavAgent& agent);
-  Vec3 Surface(const float* meshPoint) const;
+  static constexpr float kGroundReuse = 0.4f;  // metres
+  Vec3 Surface(NavAgent& agent, const float* meshPoint) const;
   // Moves the agents' transforms on at their current velocity.
   void Glide(float dt);
 

@@ -29,6 +29,7 @@ void LineOfSightSensor::OnDisable() {
   detected_.clear();
   cursor_ = 0;
   sinceCandidates_ = 1e9f;
+  refreshed_ = false;
 }
 
 bool LineOfSightSensor::InView(const Collider& c, const Vec3& from, const Vec3& forward) const {
@@ -60,6 +61,13 @@ bool LineOfSightSensor::LineClear(const Collider& c, const Vec3& from) const {
 
 void LineOfSightSensor::RefreshCandidates() {
   sinceCandidates_ = 0;
+  if (!refreshed_) {
+    // The first refresh comes at once; the phase shifts the later ones by a
+    // part of the interval (golden-ratio steps spread any run of phases).
+    refreshed_ = true;
+    const double shift = std::fmod(static_cast<double>(std::max(phase, 0)) * 0.6180339887, 1.0);
+    sinceCandidates_ = -static_cast<float>(shift) * candidateInterval;
+  }
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics || !(maxDistance > 0)) {
     candidates_.clear();
@@ -71,16 +79,16 @@ void LineOfSightSensor::RefreshCandidates() {
   Transform* root = ignoreOwnHierarchy ? transform().root() : nullptr;
   std::vector<Candidate> next;
   next.reserve(near.size());
+  // Both lists are in collider id order: one walk finds the candidates that
+  // stay and keeps what is known about them.
+  size_t old = 0;
   for (Collider* c : near) {
     if (sensors_internal::InHierarchy(c->transform(), root) || !InView(*c, from, forward)) continue;
     if (accepts && !accepts(c->gameObject())) continue;
-    Candidate cand{c};
-    // Keep what is known about candidates that stay.
-    for (const Candidate& old : candidates_)
-      if (old.collider.get() == c) {
-        cand = old;
-        break;
-      }
+    Candidate cand{c, c->id()};
+    while (old < candidates_.size() && candidates_[old].id < cand.id) ++old;
+    if (old < candidates_.size() && candidates_[old].id == cand.id && candidates_[old].collider.get() == c)
+      cand = candidates_[old];
     next.push_back(cand);
   }
   candidates_ = std::move(next);
@@ -89,10 +97,19 @@ void LineOfSightSensor::RefreshCandidates() {
 
 void LineOfSightSensor::OnUpdate() {
   sinceCandidates_ += world().time().deltaTime;
-  if (sinceCandidates_ >= candidateInterval) RefreshCandidates();
+  const bool refresh = sinceCandidates_ >= candidateInterval;
+  if (refresh) RefreshCandidates();
   std::erase_if(candidates_, [](const Candidate& c) { return !c.collider; });
   if (candidates_.empty()) {
     detected_.clear();
+    return;
+  }
+  const std::uint64_t every = static_cast<std::uint64_t>(std::max(rayFrames, 1));
+  const std::uint64_t frame = world().time().frameCount + static_cast<std::uint64_t>(std::max(phase, 0));
+  if (every > 1 && frame % every != 0) {
+    // No rays this frame: what the last ones found stands, less the
+    // candidates a refresh just dropped.
+    if (refresh) Publish();
     return;
   }
   const Vec3 from = transform().position();

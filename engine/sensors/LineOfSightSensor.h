@@ -8,9 +8,14 @@
 // `candidateInterval` seconds from the physics broad phase (no ray); then at
 // most `raysPerFrame` candidates get a fresh line test each frame, new
 // candidates first, the others in turn. With N candidates every line is
-// re-tested at least every ceil(N / raysPerFrame) frames. A filter
+// re-tested at least every ceil(N / raysPerFrame) frames. With `rayFrames`
+// above 1 the rays are cast on one frame in that many only, and `phase`
+// chooses which: many sensors with different phases share the work out
+// over the frames instead of all casting on the same one; the phase also
+// shifts each sensor's candidate refreshes after the first. A filter
 // (`accepts`) keeps objects the owner has no use for out of the candidates,
 // so no line is cast to them.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,6 +37,8 @@ class LineOfSightSensor : public Component {
   LayerMask blocksLineOfSight = Layers::kAll;  // what the sight lines stop at
   float candidateInterval = 0.1f;  // seconds
   int raysPerFrame = 4;
+  int rayFrames = 1;  // rays on one frame in this many
+  int phase = 0;      // spreads sensors' rays and refreshes over frames
   bool ignoreOwnHierarchy = true;
   // When set, only objects it accepts become candidates (checked as the
   // candidates are gathered).
@@ -48,6 +55,7 @@ class LineOfSightSensor : public Component {
  private:
   struct Candidate {
     Handle<Collider> collider;
+    std::uint64_t id = 0;  // the collider's
     bool tested = false;
     bool visible = false;
   };
@@ -60,6 +68,7 @@ class LineOfSightSensor : public Component {
   std::vector<Handle<GameObject>> detected_;
   size_t cursor_ = 0;
   float sinceCandidates_ = 1e9f;
+  bool refreshed_ = false;  // candidates were gathered since the sensor was enabled
 };
 
 }  // namespace engine

@@ -50,9 +50,17 @@ engine::GameObject& BotFactory::CreateBot(engine::World& w) {
   auto& sight = pivot.AddComponent<engine::LineOfSightSensor>();
   sight.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
   sight.blocksLineOfSight = HitRay::BulletMask();
-  // With only enemies as candidates (below), one line a frame re-tests each
-  // of a handful of enemies several times a second; new ones come first.
+  // With only enemies as candidates (below), one line every other frame
+  // re-tests each of a handful of enemies a few times a second; new ones
+  // come first. The bots take turns by the order they were made, so half of
+  // them cast on each frame.
   sight.raysPerFrame = 1;
+  sight.rayFrames = 2;
+  // Who is near enough to look at is gathered five times a second (a new
+  // enemy is noticed within a fifth of a second, about a person's reaction
+  // time); the lines to those already gathered are re-tested far more often.
+  sight.candidateInterval = 0.2f;
+  sight.phase = static_cast<int>(w.FindComponents<MultiplayerBot>().size());
   sight.SetEnabled(false);
 
   auto& bot = root->AddComponent<MultiplayerBot>();

@@ -122,6 +122,13 @@ void MultiplayerBot::DriveVehicle(float dt) {
     if (auto* s = losSensor.get()) s->SetEnabled(false);
     if (auto* r = rangeSensor.get()) r->SetEnabled(false);
     if (animator && animator->playerPhysicalCollider) animator->playerPhysicalCollider->SetActive(false);
+    // The vehicle's sight follows this driver's enemies only, as its own
+    // sensor does: no line is cast to team mates or the dead.
+    if (engine::LineOfSightSensor* sight = tank->losSensor.get())
+      sight->accepts = [self = engine::Handle<MultiplayerBot>(this)](const engine::GameObject& seen) {
+        const MultiplayerBot* driver = self.get();
+        return driver && driver->IsSightCandidate(seen);
+      };
     target = nullptr;
     targetDistance = kNoTarget;
     tankStuckTimer_ = tankReverseTimer_ = 0;

@@ -141,9 +141,14 @@ void TankController::CreateBotTools() {
     sight.maxDistance = tankSetUp.sensorRange;
     sight.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
     sight.blocksLineOfSight = engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast", "Water", "DeadBody"});
+    // The driver narrows the candidates to its enemies (`accepts`), so two
+    // lines a frame keep up with them.
+    sight.raysPerFrame = 2;
+    sight.candidateInterval = 0.2f;
     losSensor = &sight;
     auto& range = eye.AddComponent<engine::RangeSensor>();
     range.detectsOnLayers = engine::Layers::Mask({"Players", "Vehicles"});
+    range.refreshInterval = 1;  // as a bot's own: no decision waits on it
     rangeSensor = &range;
   }
   losSensor->SetEnabled(true);

@@ -170,7 +170,7 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
   void MovePlane(float forwardMove, float sideRotate, float t);
   void DriveTank(float forwardMove, float sideRotate, float t);
   void SettleTank(float t);
-  bool BlockedAhead(const engine::Vec3& from, const engine::Vec3& step) const;
+  bool BlockedAhead(const engine::Vec3& from, const engine::Vec3& step);
   void SetPose(const engine::Vec3& position, const engine::Quat& rotation);
   engine::GroundProbeSettings Tracks() const;
   void CreateBotTools();
@@ -187,6 +187,9 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
   float yaw_ = 0;    // heading, degrees
   float pitch_ = 0;  // the plane's pitch, degrees (positive: nose down)
   float lastFeet_[4] = {0, 0, 0, 0};
+  // BlockedAhead's last finding for each row of rays, and its heading.
+  bool blockedRows_[2] = {false, false};
+  engine::Vec3 blockedDirection_{0};
 };
 
 }  // namespace game

@@ -128,25 +128,35 @@ void TankController::DriveTank(float forwardMove, float sideRotate, float t) {
   }
 }
 
-bool TankController::BlockedAhead(const Vec3& from, const Vec3& step) const {
+bool TankController::BlockedAhead(const Vec3& from, const Vec3& step) {
   const float length = m::Magnitude(step);
   if (length <= 0 || !physics_) return false;
   const Vec3 dir = step / length;
   const Vec3 side = m::Normalized(glm::cross(m::kUp, dir)) * (tankSetUp.trackHalfWidth * 0.9f);
   const float minUp = std::cos(tankSetUp.maxClimbAngle * m::kDeg2Rad);
   const float heights[2] = {tankSetUp.maxStep + 0.1f, tankSetUp.hullHeight * 0.8f};
-  for (float h : heights)
-    for (int s = -1; s <= 1; ++s) {
+  // Three rays a row, over a step and at the hull's height. The rows take
+  // turns, one a frame, and reach a frame's step further than the tank
+  // needs, so the row cast on the frame before still covers the step made
+  // now. A new heading (a turn, backing out) casts both rows at once.
+  const bool turned = glm::dot(dir, blockedDirection_) < 0.995f;
+  const int turn = static_cast<int>(world().time().frameCount % 2);
+  for (int row = 0; row < 2; ++row) {
+    if (!turned && row != turn) continue;
+    blockedRows_[row] = false;
+    for (int s = -1; s <= 1 && !blockedRows_[row]; ++s) {
       engine::RayQuery q;
-      q.origin = from + m::kUp * h + side * static_cast<float>(s);
+      q.origin = from + m::kUp * heights[row] + side * static_cast<float>(s);
       q.direction = dir;
-      q.maxDistance = tankSetUp.trackHalfLength + length + 0.05f;
+      q.maxDistance = tankSetUp.trackHalfLength + 2 * length + 0.05f;
       q.mask = ObstacleMask();
       q.ignoreHierarchy = &transform();
       engine::RaycastHit hit;
-      if (physics_->Raycast(q, &hit) && hit.normal.y < minUp) return true;
+      blockedRows_[row] = physics_->Raycast(q, &hit) && hit.normal.y < minUp;
     }
-  return false;
+  }
+  blockedDirection_ = dir;
+  return blockedRows_[0] || blockedRows_[1];
 }
 
 void TankController::SettleTank(float t) {

@@ -54,12 +54,19 @@ TEST_F(NavAgentTest, WalksToItsDestinationOnTheTerrainAndStops) {
   EXPECT_TRUE(a.hasPath());
   EXPECT_GT(glm::length(a.velocity()), 0.5f);
   float heightError = 0;
-  crowd.SetGroundHeight([](const Vec3& p) { return std::optional<float>(nav_test::TerrainHeight(p.x, p.z)); });
+  int groundQueries = 0;
+  crowd.SetGroundHeight([&groundQueries](const Vec3& p) {
+    ++groundQueries;
+    return std::optional<float>(nav_test::TerrainHeight(p.x, p.z));
+  });
   const float took = WalkUntilReached(a, 30, &heightError);
   ASSERT_TRUE(a.reached()) << "still " << a.remainingDistance() << " m away";
   const float pathLength = (*mesh_)->FindPath({-10, 0, 2}, {10, 0, 2}).Length();
   EXPECT_GT(took, pathLength / a.speed()) << "cannot be faster than its speed";
   EXPECT_LT(heightError, 0.01f) << "follows the terrain height";
+  const int steps = static_cast<int>(took * 30);
+  EXPECT_LT(groundQueries, steps / 2) << "asks for the ground every few steps, not every step";
+  groundQueries = 0;
   const Vec3 end = a.transform().position();
   EXPECT_NEAR(end.x, 10, 0.3f);
   EXPECT_NEAR(end.z, 2, 0.3f);
@@ -67,6 +74,7 @@ TEST_F(NavAgentTest, WalksToItsDestinationOnTheTerrainAndStops) {
   for (int i = 0; i < 30; ++i) world.Step(1 / 30.0f);
   EXPECT_LT(glm::length(a.transform().position() - end), 0.05f) << "stays where it stopped";
   EXPECT_LT(glm::length(a.velocity()), 0.01f);
+  EXPECT_LE(groundQueries, 1) << "a standing agent does not ask again";
 }
 
 TEST_F(NavAgentTest, SteeringAtIntervalsStillMovesEveryFrameAndArrives) {

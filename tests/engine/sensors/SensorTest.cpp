@@ -89,6 +89,32 @@ TEST_F(SensorTest, LineOfSightSpreadsItsRaysOverFrames) {
   EXPECT_TRUE(los.Detected().empty());
 }
 
+TEST_F(SensorTest, LineOfSightSensorsWithPhasesTakeTurnsCasting) {
+  Soldier("target", {0, 0, 8});
+  auto& wall = Wall({0, 100, 4}, {20, 4, 0.5f});  // moved between them later
+  auto& other = world.CreateObject("other bot");
+  other.transform().SetPosition({1, 0, 0});
+  LineOfSightSensor* sensors[2] = {&bot.AddComponent<LineOfSightSensor>(), &other.AddComponent<LineOfSightSensor>()};
+  for (int i = 0; i < 2; ++i) {
+    sensors[i]->detectsOnLayers = Layers::Mask({"Players"});
+    sensors[i]->raysPerFrame = 1;
+    sensors[i]->rayFrames = 2;
+    sensors[i]->phase = i;
+    sensors[i]->accepts = [](const GameObject& o) { return o.name() == "target"; };
+  }
+  auto seeing = [&] { return int{sensors[0]->Detected().size() == 1} + int{sensors[1]->Detected().size() == 1}; };
+  Frames(1);
+  EXPECT_EQ(seeing(), 1) << "only one casts on a frame";
+  Frames(1);
+  EXPECT_EQ(seeing(), 2);
+  wall.transform().SetPosition({0, 0, 4});
+  physics.SyncTransforms();
+  Frames(1);
+  EXPECT_EQ(seeing(), 1) << "the other still holds what its last ray found";
+  Frames(1);
+  EXPECT_EQ(seeing(), 0);
+}
+
 TEST_F(SensorTest, LineOfSightFilterKeepsRejectedObjectsOutOfTheCandidates) {
   for (int i = 0; i < 6; ++i)
     Soldier((i % 2 ? "friend" : "enemy") + std::to_string(i), {static_cast<float>(i) - 2.5f, 0, 8});

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/sensors/LineOfSightSensor.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankProp.h"
@@ -106,6 +107,24 @@ TEST(BotVehicles, ATankDriverWithinReachOfItsTargetHoldsStillAimsAndFires) {
   Vec3 aim = head.forward();
   toEnemy.y = aim.y = 0;
   EXPECT_LT(engine::math::Angle(aim, toEnemy), 5);
+}
+
+TEST(BotVehicles, ATanksSightFollowsItsDriversEnemiesOnly) {
+  VillageVehicle v(0, 0, -40);
+  v.HoldEnemyAt({6, 0, -30});
+  v.vehicle->ServerGetInTank(v.driver);
+  v.arena.harness.Step(30);
+  const engine::LineOfSightSensor& sight = *v.vehicle->losSensor;
+  EXPECT_EQ(sight.candidateCount(), 1) << "the enemy's body";
+  // The same soldier as a team mate, then dead: no sight line goes to it.
+  const std::int32_t enemyTeam = v.enemy->team;
+  v.enemy->team = v.driver->team.get();
+  v.arena.harness.Step(30);
+  EXPECT_EQ(sight.candidateCount(), 0);
+  v.enemy->team = enemyTeam;
+  v.enemy->dying = true;
+  v.arena.harness.Step(30);
+  EXPECT_EQ(sight.candidateCount(), 0);
 }
 
 TEST(BotVehicles, APilotClimbsWhenLowWithoutFiringAndAStrayPlaneBlowsUpOnItsPilot) {
