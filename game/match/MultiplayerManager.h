@@ -87,6 +87,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void ResetScores();
   void ResetPlayerStats();
   std::vector<MultiplayerSoldier*> GetPlayersAndBots() const override;
+  void CollectPlayersAndBots(std::vector<MultiplayerSoldier*>* out) const override;
   float GetServerCountdown() const { return serverCountdown; }
   std::int32_t GetSurvivalWave() const override { return survivalWave; }
   std::int32_t GetBotDifficulty() const override { return botDifficulty; }

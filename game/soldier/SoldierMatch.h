@@ -23,6 +23,8 @@ class SoldierMatch {
 
   // Players in join order, then bots; may hold destroyed entries (null).
   virtual std::vector<MultiplayerSoldier*> GetPlayersAndBots() const = 0;
+  // The same into `out` (cleared first), which keeps its capacity between calls.
+  virtual void CollectPlayersAndBots(std::vector<MultiplayerSoldier*>* out) const = 0;
   virtual std::int32_t GetGameMode() const = 0;
   // The host's bot difficulty (0 easy to 3 hard) and the current survival wave.
   virtual std::int32_t GetBotDifficulty() const = 0;
