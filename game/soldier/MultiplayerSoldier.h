@@ -124,6 +124,8 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   engine::Vec3 FindRandomSpawnpoint();
   // The name with its translation markers replaced in this machine's language.
   std::string ServerNameText() const;
+  // The same over `out`, keeping its capacity when the name holds no markers.
+  void WriteServerNameText(std::string* out) const;
 
   // Moves the soldier to the nearest navigation-mesh point within 100 m;
   // it stays where it is when there is none.

@@ -38,7 +38,7 @@ class SoldierMatch {
   // The feed and the boards (sent through the first player).
   virtual void AddMessage(const std::string& message) = 0;
   virtual void ServerUpdateStats() = 0;
-  virtual std::vector<std::string> GenerateServerStats() const = 0;
+  virtual const std::vector<std::string>& GenerateServerStats() const = 0;
   // Every recent feed entry joined: what the feed call carries.
   virtual std::string JoinedMessages() const = 0;
 
