@@ -1,0 +1,159 @@
+// How the match server and its wire scale: fights of headless players on
+// "warehouse" (12 and 62 players) and the desert fight of 100 bots and 12
+// players with every vehicle driven, all over the in-memory network, which
+// counts what ENet would send (IPv4, UDP and ENet headers included).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchFight.h"
+#include "bench/support/BenchMain.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetClient.h"
+#include "engine/net/NetworkManager.h"
+
+// Heap allocations while `g_countAllocations` is set: the server's frame only.
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+// GCC pairs the inlined malloc and free below with new and delete at the
+// call sites and warns of a mismatch that is not one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct ClientTotals {
+  std::uint64_t bytes = 0;
+  std::uint64_t datagrams = 0;
+  std::uint64_t updates = 0;
+};
+
+ClientTotals SumClients(const bench::Fight& fight) {
+  ClientTotals t;
+  for (const auto& c : fight.clients) {
+    const engine::net::TransportStats s = c.manager->clientTransportStats();
+    t.bytes += s.bytesReceived;
+    t.datagrams += s.packetsReceived;
+    if (const auto* client = c.manager->client()) t.updates += client->remoteTransformUpdates();
+  }
+  return t;
+}
+
+struct FightFigures {
+  double frameMs = 0;          // the server's mean frame
+  double allocsPerFrame = 0;   // heap allocations in the server's frame
+  double bytesPerUpdate = 0;   // a client's received bytes per remote transform update
+  double datagramsPerS = 0;    // datagrams a client receives a second
+  double clientKBps = 0;       // kilobytes a client receives a second
+  int kills = 0;
+};
+
+// Plays `setup` until it runs, warms it up for `warmupFrames`, then times
+// `frames` server frames (clients stepped outside the timing).
+bool MeasureFight(const bench::FightSetup& setup, int warmupFrames, int frames, bool fillVehicles,
+                  FightFigures* out, std::string* error) {
+  bench::Fight fight;
+  if (!fight.Start(setup, error)) return false;
+  for (int f = 0; f < warmupFrames; ++f) {
+    if (fillVehicles) fight.FillVehicles();
+    fight.Step();
+  }
+  const int killsBefore = fight.Kills();
+  const ClientTotals before = SumClients(fight);
+  double total = 0;
+  std::uint64_t allocations = 0;
+  for (int f = 0; f < frames; ++f) {
+    if (fillVehicles) fight.FillVehicles();
+    g_allocations = 0;
+    g_countAllocations = true;
+    const auto start = std::chrono::steady_clock::now();
+    fight.server.world->Step(bench::kFightFrame);
+    const auto end = std::chrono::steady_clock::now();
+    g_countAllocations = false;
+    allocations += g_allocations;
+    total += std::chrono::duration<double>(end - start).count();
+    fight.StepClients();
+  }
+  const ClientTotals after = SumClients(fight);
+  const double seconds = frames * static_cast<double>(bench::kFightFrame);
+  const double clients = std::max<std::size_t>(1, fight.clients.size());
+  out->frameMs = total * 1000.0 / frames;
+  out->allocsPerFrame = static_cast<double>(allocations) / frames;
+  const auto updates = after.updates - before.updates;
+  out->bytesPerUpdate = updates ? static_cast<double>(after.bytes - before.bytes) / static_cast<double>(updates) : 0;
+  out->datagramsPerS = static_cast<double>(after.datagrams - before.datagrams) / clients / seconds;
+  out->clientKBps = static_cast<double>(after.bytes - before.bytes) / clients / seconds / 1000.0;
+  out->kills = fight.Kills() - killsBefore;
+  return true;
+}
+
+constexpr int kWarmup = 600;   // everyone has met and the first kills are in
+constexpr int kMeasured = 1200;
+
+// The 62-player fight: wire figures, the frame per player and its
+// allocations; the growth ratio against the 12-player fight on the same map.
+void Match62(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  FightFigures f62, f12;
+  std::string error;
+  for (auto _ : state) {
+    if (!MeasureFight({.map = "warehouse", .clients = 62}, kWarmup, kMeasured, false, &f62, &error) ||
+        !MeasureFight({.map = "warehouse", .clients = 12}, kWarmup, kMeasured, false, &f12, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["figure"] = f62.bytesPerUpdate;
+  state.counters["kills62"] = f62.kills;
+  state.counters["frame62_ms"] = f62.frameMs;
+  state.counters["frame12_ms"] = f12.frameMs;
+  state.counters["kills12"] = f12.kills;
+  state.counters["client62_kBps"] = f62.clientKBps;
+  state.SetLabel("B");
+  bench::PrintFigure("net.match62_datagrams_per_s", f62.datagramsPerS, "1/s");
+  bench::PrintFigure("server.match62_us_per_player", f62.frameMs * 1000.0 / 62, "us");
+  bench::PrintFigure("server.match_growth_ratio", f12.frameMs > 0 ? f62.frameMs / (5.17 * f12.frameMs) : 0, "ratio");
+  bench::PrintFigure("server.match62_allocs_per_frame", f62.allocsPerFrame, "allocs");
+}
+
+// 100 bots and 12 players on "desert", a bot in every vehicle: what a client
+// receives a second.
+void Desert112(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  FightFigures f;
+  std::string error;
+  for (auto _ : state) {
+    if (!MeasureFight({.map = "desert", .botsPerTeam = 50, .clients = 12}, kWarmup, kMeasured, true, &f, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["figure"] = f.clientKBps;
+  state.counters["bytes_per_update"] = f.bytesPerUpdate;
+  state.counters["datagrams_per_s"] = f.datagramsPerS;
+  state.counters["frame_ms"] = f.frameMs;
+  state.SetLabel("kB/s");
+}
+
+}  // namespace
+
+BENCHMARK(Match62)->Name("net.match62_bytes_per_update")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Desert112)->Name("net.desert112_client_kBps")->Iterations(1)->Unit(benchmark::kSecond);
