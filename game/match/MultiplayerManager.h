@@ -106,7 +106,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   // Boards and feed (through the first player).
   void ServerUpdateStats() override;
   void AddMessage(const std::string& message) override;
-  std::string JoinedMessages() const override { return recentMessages.Joined(); }
+  const std::string& JoinedMessages() const override { return recentMessages.Joined(); }
 
   // Population, survival and lobby duties of their own modules.
   // Creates and spawns the bots of a TDM or FFA game: blueBotCount on team 0

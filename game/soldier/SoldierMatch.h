@@ -40,7 +40,7 @@ class SoldierMatch {
   virtual void ServerUpdateStats() = 0;
   virtual const std::vector<std::string>& GenerateServerStats() const = 0;
   // Every recent feed entry joined: what the feed call carries.
-  virtual std::string JoinedMessages() const = 0;
+  virtual const std::string& JoinedMessages() const = 0;
 
   // Bots without a target go toward a soldier that fired a vehicle gun, a
   // gun, or struck with a knife.

@@ -305,7 +305,9 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping) {
     Quat rot;
     c->transform().GetPositionAndRotation(&pos, &rot);
     if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) return;
-    p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
+    // Most colliders sit on their object's origin: the pose just read serves.
+    const btTransform pose = c->center == Vec3(0) ? ToBt(pos, rot) : ColliderPose(*c);
+    p.object->setWorldTransform(pose * p.shapes[0].offset);
     UpdateBounds(p);
     p.lastPosition = pos;
     p.lastRotation = rot;
