@@ -14,14 +14,22 @@ namespace engine {
 class LogOnce {
  public:
   // True the first time key is asked for.
-  bool First(std::string_view key) { return keys_.emplace(key).second; }
-  bool Seen(std::string_view key) const { return keys_.contains(std::string(key)); }
+  bool First(std::string_view key) {
+    if (Seen(key)) return false;  // asked again: no copy of the key is made
+    keys_.emplace(key);
+    return true;
+  }
+  bool Seen(std::string_view key) const { return keys_.find(key) != keys_.end(); }
   // Logs text at level when key is new; returns whether it logged.
   bool Write(LogLevel level, std::string_view key, std::string_view text);
   bool Warning(std::string_view key, std::string_view text) { return Write(LogLevel::Warning, key, text); }
 
  private:
-  std::unordered_set<std::string> keys_;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
 };
 
 }  // namespace engine

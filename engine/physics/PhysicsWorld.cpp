@@ -192,6 +192,18 @@ void PhysicsWorld::SyncTransformsOncePerFrame() {
   SyncTransforms();
 }
 
+void PhysicsWorld::SyncTransform(Collider& c) {
+  if (c.physics_ != this) return;
+  impl_->Resolve();
+  if (c.proxy_) impl_->PushProxy(*c.proxy_, false);
+}
+
+void PhysicsWorld::SyncTransform(RigidBody& b) {
+  if (b.physics_ != this) return;
+  impl_->Resolve();
+  if (b.proxy_) impl_->PushProxy(*b.proxy_, false);
+}
+
 const Vec3& PhysicsWorld::gravity() const { return impl_->settings.gravity; }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {

@@ -57,6 +57,11 @@ class PhysicsWorld : public WorldSystem {
   // transforms as they were earlier in the frame, such as the many shots of
   // bots, which are not rewound.
   void SyncTransformsOncePerFrame();
+  // Brings one collider (and the body it belongs to, if any) or one body up
+  // to date with its transforms, leaving every other object as it is: for
+  // a few objects moved and put back around a query.
+  void SyncTransform(Collider& c);
+  void SyncTransform(RigidBody& b);
 
   const Vec3& gravity() const;
   void SetGravity(const Vec3& g);

@@ -82,8 +82,9 @@ bool ExplosionRules::Blast(const engine::Vec3& centre, const ExplosionFalloff& f
   SoldierMatch* match = SoldierMatch::instance(world_);
   auto* shooter = dynamic_cast<MultiplayerSoldier*>(&sender);
   if (!match || !shooter) return false;
-  // Bring moved soldiers and vehicles up to date before asking who is hidden.
-  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransforms();
+  // Only map geometry shields, and what moved reaches the physics world
+  // once a frame for every shot and blast of the frame.
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransformsOncePerFrame();
   bool owed = false;
   for (MultiplayerSoldier* s : match->GetPlayersAndBots()) {
     if (!s || s->inTank) continue;  // inside a vehicle only the vehicle is hurt
@@ -108,7 +109,7 @@ bool ExplosionRules::Blast(const engine::Vec3& centre, const ExplosionFalloff& f
 void ExplosionRules::Flash(const engine::Vec3& centre, float playerRadius, float botRadius) {
   SoldierMatch* match = SoldierMatch::instance(world_);
   if (!match) return;
-  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransforms();
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransformsOncePerFrame();
   for (MultiplayerSoldier* s : match->GetPlayersAndBots()) {
     if (!s || s->inTank) continue;
     const float d = engine::math::Distance(s->transform().position(), centre);

@@ -71,10 +71,15 @@ MultiplayerPlayer* MultiplayerManager::FirstPlayer() const {
 
 std::vector<MultiplayerSoldier*> MultiplayerManager::GetPlayersAndBots() const {
   std::vector<MultiplayerSoldier*> out;
-  out.reserve(players.size() + bots.size());
-  for (const auto& p : players) out.push_back(p.get());
-  for (const auto& b : bots) out.push_back(b.get());
+  CollectPlayersAndBots(&out);
   return out;
+}
+
+void MultiplayerManager::CollectPlayersAndBots(std::vector<MultiplayerSoldier*>* out) const {
+  out->clear();
+  out->reserve(players.size() + bots.size());
+  for (const auto& p : players) out->push_back(p.get());
+  for (const auto& b : bots) out->push_back(b.get());
 }
 
 void MultiplayerManager::OnStartServer() {

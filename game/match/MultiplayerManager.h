@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/NetworkManager.h"
 #include "game/match/MessageFeed.h"
+#include "game/match/Scoreboard.h"
 #include "game/soldier/SoldierMatch.h"
 #include "game/world/MatchMapId.h"
 
@@ -87,6 +88,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void ResetScores();
   void ResetPlayerStats();
   std::vector<MultiplayerSoldier*> GetPlayersAndBots() const override;
+  void CollectPlayersAndBots(std::vector<MultiplayerSoldier*>* out) const override;
   float GetServerCountdown() const { return serverCountdown; }
   std::int32_t GetSurvivalWave() const override { return survivalWave; }
   std::int32_t GetBotDifficulty() const override { return botDifficulty; }
@@ -104,7 +106,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   // Boards and feed (through the first player).
   void ServerUpdateStats() override;
   void AddMessage(const std::string& message) override;
-  std::string JoinedMessages() const override { return recentMessages.Joined(); }
+  const std::string& JoinedMessages() const override { return recentMessages.Joined(); }
 
   // Population, survival and lobby duties of their own modules.
   // Creates and spawns the bots of a TDM or FFA game: blueBotCount on team 0
@@ -155,7 +157,7 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void AlertBotsToShot(MultiplayerSoldier& shooter) override;
   void AlertBotsToMelee(MultiplayerSoldier& attacker) override;
   // The scoreboard texts: one in free-for-all, else team 0's and team 1's.
-  std::vector<std::string> GenerateServerStats() const override;
+  const std::vector<std::string>& GenerateServerStats() const override;
 
   // SoldierMatch: the match state a soldier reads and a client copies.
   std::int32_t GetGameMode() const override { return gameMode; }
@@ -191,6 +193,14 @@ class MultiplayerManager : public engine::net::NetworkManager, public MatchMapId
   void PruneBots();
 
   bool activatedOnce_ = false;
+  // The boards and what they are built from, kept between kills.
+  struct StatsBuffers {
+    std::vector<MultiplayerSoldier*> soldiers;
+    std::vector<ScoreboardRow> rows;
+    std::vector<const ScoreboardRow*> listed;
+    std::vector<std::string> boards;
+  };
+  mutable StatsBuffers stats_;
 };
 
 }  // namespace game

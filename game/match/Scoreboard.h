@@ -26,6 +26,15 @@ class Scoreboard {
   // One text in free-for-all, else the boards of team 0 and team 1.
   static std::vector<std::string> GenerateServerStats(const std::vector<ScoreboardRow>& rows,
                                                       const std::array<int, 2>& teamScores, GameMode mode);
+  // The same texts written over `boards`, whose strings keep their capacity
+  // from one kill to the next; `listed` is working space.
+  static void WriteServerStats(const std::vector<ScoreboardRow>& rows, const std::array<int, 2>& teamScores,
+                               GameMode mode, std::vector<std::string>* boards,
+                               std::vector<const ScoreboardRow*>* listed);
+
+ private:
+  static void WriteLeaderboardsText(const std::vector<ScoreboardRow>& rows, const std::array<int, 2>& teamScores,
+                                    int board, std::string* text, std::vector<const ScoreboardRow*>* listed);
 };
 
 }  // namespace game

@@ -183,6 +183,7 @@ std::string MultiplayerPlayer::CleanName(std::string_view name) {
 }
 
 void MultiplayerPlayer::Refuse(std::string_view kind, std::string_view command, const std::string& reason) {
+  if (refusals_.Seen(kind)) return;
   refusals_.Warning(kind, "refused " + std::string(command) + " from player '" + PlayerText::ForLog(playerName.get()) +
                               "' (connection " + std::to_string(connectionToClient()) + "): " + reason +
                               "; further refusals of this kind from this connection are not logged");

@@ -30,10 +30,12 @@ bool MultiplayerPlayer::AcceptOwnerPose(const engine::net::TransformSample& samp
     return true;
   }
   if (moveCheck_.Accept(sample.position, now)) return true;
-  Refuse("movement", "a position update",
-         "a move of " +
-             std::to_string(static_cast<int>(engine::math::Distance(sample.position, moveCheck_.lastAccepted()))) +
-             " m came faster than a soldier can move; put back");
+  // The reason is only composed for the one line a connection logs.
+  if (!refusals_.Seen("movement"))
+    Refuse("movement", "a position update",
+           "a move of " +
+               std::to_string(static_cast<int>(engine::math::Distance(sample.position, moveCheck_.lastAccepted()))) +
+               " m came faster than a soldier can move; put back");
   if (now - lastPutBack_ >= kPutBackInterval) {
     lastPutBack_ = now;
     RpcPutBack(moveCheck_.lastAccepted());

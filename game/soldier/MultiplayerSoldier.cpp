@@ -38,8 +38,7 @@ void MultiplayerSoldier::OnUpdate() {
 
 void MultiplayerSoldier::ServerFrame() {
   const double now = network() ? network()->networkTime() : world().time().time;
-  deltaPositions.push_back({now, transform().position()});
-  while (deltaPositions.size() > kPositionHistory) deltaPositions.pop_front();
+  deltaPositions.push_back({now, transform().position()});  // the oldest drops out
 
   SoldierMatch* m = match();
   if (inTank && m && !m->IsGameStarted()) {

@@ -4,15 +4,21 @@
 // owns the synchronised fields; the table below is the wire layout, one bit
 // of the dirty mask per field.
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/MathTypes.h"
 #include "engine/net/NetworkBehaviour.h"
-#include "game/soldier/PositionSample.h"
+#include "game/soldier/PositionHistory.h"
+#include "game/soldier/ShotRewind.h"
 #include "game/vehicles/TankController.h"
+
+namespace engine {
+class Collider;
+class PhysicsWorld;
+class RigidBody;
+}  // namespace engine
 
 namespace game {
 
@@ -54,11 +60,11 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
 
   double maxHealth = 100;
   // Server: (network time, position) of the last frames, oldest first.
-  std::deque<PositionSample> deltaPositions;
+  PositionHistory deltaPositions;
   SoldierAnimator* animator = nullptr;
   engine::Vec3 tempDeltaPosition{0};
 
-  static constexpr std::size_t kPositionHistory = 30;
+  static constexpr std::size_t kPositionHistory = PositionHistory::kCapacity;
   static constexpr float kNavigationSearchRadius = 100;
   static constexpr float kEavesdropperRange = 10;
 
@@ -91,6 +97,12 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   // (max reached, ...)") at most once a second for this soldier's connection.
   double CapLagToHistory(double lagMS);
   void UnRewindPosition();
+  // Where RewindPosition(lagMS) would put this soldier (its position when
+  // it has no history).
+  engine::Vec3 RewoundPosition(double lagMS) const;
+  // Brings this soldier's body and hit zones, and nothing else, up to date
+  // in the physics world.
+  void SyncHitZones(engine::PhysicsWorld& physics);
   // The only way health goes down; false when refused (immune, dead, dying,
   // or a team mate's bullet or knife).
   bool LoseHealth(MultiplayerSoldier* sender, float damage, bool isGrenade, bool isKnife);
@@ -112,6 +124,8 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   engine::Vec3 FindRandomSpawnpoint();
   // The name with its translation markers replaced in this machine's language.
   std::string ServerNameText() const;
+  // The same over `out`, keeping its capacity when the name holds no markers.
+  void WriteServerNameText(std::string* out) const;
 
   // Moves the soldier to the nearest navigation-mesh point within 100 m;
   // it stays where it is when there is none.
@@ -143,6 +157,14 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
 
   bool activatedOnce_ = false;
   bool rewound_ = false;  // moved back by RewindPosition, not yet restored
+  // The shot being resolved by this attacker (null between shots), and the
+  // lists every shot of this attacker reuses.
+  ShotRewind* rewind_ = nullptr;
+  ShotRewind::Storage rewindStorage_;
+  // The hit-zone colliders and the body, found on the first sync.
+  std::vector<engine::Handle<engine::Collider>> hitZones_;
+  engine::Handle<engine::RigidBody> body_;
+  bool hitZonesFound_ = false;
   double lagLoggedAt_ = -1e9;  // frame time of the last over-long lag line
   double HistoryNow() const;
   // One bullet ray on a physics world already up to date.

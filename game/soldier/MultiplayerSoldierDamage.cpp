@@ -6,6 +6,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "game/presentation/BodyPartCollider.h"
 #include "game/match/text/FeedText.h"
 #include "game/soldier/MultiplayerSoldier.h"
 #include "game/soldier/SoldierMatch.h"
@@ -42,6 +46,22 @@ double MultiplayerSoldier::CapLagToHistory(double lagMS) {
   return reach;
 }
 
+namespace {
+
+// The newest sample taken before `target`, or the oldest one.
+std::size_t RewindSample(const PositionHistory& history, double target) {
+  for (std::size_t i = history.size() - 1; i > 0; --i)
+    if (history[i].time < target) return i;
+  return 0;
+}
+
+}  // namespace
+
+engine::Vec3 MultiplayerSoldier::RewoundPosition(double lagMS) const {
+  if (deltaPositions.empty()) return transform().position();
+  return deltaPositions[RewindSample(deltaPositions, HistoryNow() - lagMS / 1000.0)].position;
+}
+
 bool MultiplayerSoldier::RewindPosition(double lagMS) {
   if (!isServer()) {
     engine::Log::ServerNotActive("void MultiplayerSoldier::RewindPosition(double)");
@@ -49,18 +69,26 @@ bool MultiplayerSoldier::RewindPosition(double lagMS) {
   }
   rewound_ = false;
   if (deltaPositions.empty()) return false;
-  const double target = HistoryNow() - lagMS / 1000.0;
-  size_t chosen = 0;
-  for (size_t i = deltaPositions.size() - 1; i > 0; --i) {
-    if (deltaPositions[i].time < target) {
-      chosen = i;
-      break;
-    }
-  }
+  const std::size_t chosen = RewindSample(deltaPositions, HistoryNow() - lagMS / 1000.0);
   tempDeltaPosition = transform().position();
   transform().SetPosition(deltaPositions[chosen].position);
   rewound_ = true;
   return chosen == 0;
+}
+
+void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics) {
+  bool lost = !hitZonesFound_;
+  for (const auto& zone : hitZones_) lost |= !zone;
+  if (lost) {
+    hitZonesFound_ = true;
+    hitZones_.clear();
+    for (BodyPartCollider* zone : gameObject().GetComponentsInChildren<BodyPartCollider>(true))
+      if (engine::Collider* c = zone->gameObject().GetComponent<engine::Collider>()) hitZones_.emplace_back(c);
+    body_ = gameObject().GetComponent<engine::RigidBody>();
+  }
+  if (engine::RigidBody* b = body_.get()) physics.SyncTransform(*b);
+  for (const auto& zone : hitZones_)
+    if (engine::Collider* c = zone.get()) physics.SyncTransform(*c);
 }
 
 void MultiplayerSoldier::UnRewindPosition() {

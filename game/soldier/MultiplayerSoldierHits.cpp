@@ -1,16 +1,19 @@
-// Shots and knife strikes resolved on the server: every other soldier is
-// moved back to where the attacker saw it, the rays are cast, the damage is
-// applied and everybody is moved back, all within one call.
+// Shots and knife strikes resolved on the server: the other soldiers the
+// rays may reach are moved back to where the attacker saw them, the rays
+// are cast, the damage is applied and they are moved back, all within one
+// call.
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/SoldierAnimator.h"
 #include "game/soldier/HitRay.h"
 #include "game/soldier/MultiplayerPlayer.h"
 #include "game/soldier/MultiplayerSoldier.h"
+#include "game/soldier/ShotRewind.h"
 #include "game/soldier/SoldierMatch.h"
 #include "game/vehicles/TankController.h"
 #include "game/weapons/Gun.h"
@@ -41,20 +44,20 @@ MultiplayerSoldier* Owner(const BodyPartCollider& zone) {
   return a ? a->gameObject().GetComponent<MultiplayerSoldier>() : nullptr;
 }
 
-// Every existing soldier of the match except `except`, moved back by lag.
-std::vector<MultiplayerSoldier*> RewindOthers(SoldierMatch* m, const MultiplayerSoldier* except, double lag) {
-  std::vector<MultiplayerSoldier*> moved;
-  if (!m) return moved;
-  for (MultiplayerSoldier* s : m->GetPlayersAndBots()) {
-    if (!s || s == except) continue;
-    s->RewindPosition(lag);
-    moved.push_back(s);
+// Casts a ray of a rewound shot. A hit zone of a soldier the rewind left
+// alone stands where the physics world last saw that soldier, not where the
+// attacker saw it: the soldier is rewound too and the ray cast again.
+bool CastRewound(engine::World& world, ShotRewind* rewind, const engine::Vec3& origin, const engine::Vec3& direction,
+                 float reach, engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
+  if (rewind) rewind->Cover(origin, origin + engine::math::Normalized(direction) * reach, 0);
+  bool found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
+  while (found && rewind) {
+    BodyPartCollider* zone = HitRay::Zone(*hit);
+    MultiplayerSoldier* owner = zone ? Owner(*zone) : nullptr;
+    if (!owner || !rewind->Add(*owner)) break;
+    found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
   }
-  return moved;
-}
-
-void UnRewind(const std::vector<MultiplayerSoldier*>& moved) {
-  for (MultiplayerSoldier* s : moved) s->UnRewindPosition();
+  return found;
 }
 
 }  // namespace
@@ -71,22 +74,21 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
   // A soldier that is down fires no more, whatever its client says.
   if (!shooter->CanFight()) return false;
   SoldierMatch* m = match();
-  const std::vector<MultiplayerSoldier*> moved =
-      lag > 0 ? RewindOthers(m, shooter, lag) : std::vector<MultiplayerSoldier*>{};
   bool hit = false;
   const bool isShotgun = totalBullets != 1;
-  // Nothing moves between the pellets of one shot: one update serves all.
-  // A shot nobody rewound (a bot's: it fires on the host's own time) sees
-  // the soldiers where this frame's physics placed them, so a hundred bots
-  // firing do not each bring every collider up to date.
-  if (moved.empty())
-    HitRay::SyncPhysicsOncePerFrame(world());
-  else
-    HitRay::SyncPhysics(world());
-  for (std::int32_t i = 0; i < totalBullets; ++i)
-    hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
-  UnRewind(moved);
-  if (!moved.empty()) HitRay::SyncPhysics(world());
+  // A rewound shot brings into the physics world only the soldiers it moves
+  // back (and puts back); every other object stands where the last physics
+  // step put it. A shot nobody rewinds (a bot's: it fires on the host's own
+  // time) sees the soldiers where this frame's physics placed them, and
+  // brings the physics world up to date at most once a frame.
+  if (lag <= 0) HitRay::SyncPhysicsOncePerFrame(world());
+  {
+    ShotRewind rewind(m, *shooter, lag, engine::PhysicsWorld::Of(world()), shooter->rewindStorage_);
+    shooter->rewind_ = lag > 0 ? &rewind : nullptr;
+    for (std::int32_t i = 0; i < totalBullets; ++i)
+      hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
+    shooter->rewind_ = nullptr;
+  }
   if (m && m->IsGameStarted()) m->AlertBotsToShot(*shooter);
   return hit;
 }
@@ -139,8 +141,8 @@ bool MultiplayerSoldier::CastBullet(bool wasAiming, float additionalSpread, floa
   SoldierMatch* m = match();
   engine::RaycastHit h;
   if (m && m->IsGameStarted() &&
-      HitRay::Cast(world(), origin, rotation * engine::math::kForward, kBulletReach, HitRay::BulletMask(),
-                   &transform(), &h)) {
+      CastRewound(world(), rewind_, origin, rotation * engine::math::kForward, kBulletReach, HitRay::BulletMask(),
+                  &transform(), &h)) {
     if (BodyPartCollider* zone = HitRay::Zone(h)) {
       if (zone->bodyPart == ToInt(BodyPart::Vehicle)) {
         if (TankController* tank = zone->tank.get()) {
@@ -172,23 +174,27 @@ bool MultiplayerSoldier::ServerMelee(double lag, MultiplayerSoldier* sender) {
   MultiplayerSoldier* attacker = sender ? sender : this;
   if (!attacker->CanFight()) return false;
   SoldierMatch* m = match();
-  // Always, also for lag 0: everybody goes to its newest sample before now.
-  const std::vector<MultiplayerSoldier*> moved = RewindOthers(m, attacker, lag);
-  HitRay::SyncPhysics(world());
   bool hit = false;
-  if (engine::GameObject* camera = attacker->mainCamera.get()) {
-    engine::Transform& t = camera->transform();
-    const engine::Quat saved = t.localRotation();
-    hit |= attacker->MeleeRaycast();
-    t.Rotate({0, kMeleeTurn, 0});
-    hit |= attacker->MeleeRaycast();
-    t.Rotate({0, -2 * kMeleeTurn, 0});
-    hit |= attacker->MeleeRaycast();
-    t.SetLocalRotation(saved);
+  {
+    // Always, also for lag 0: whoever the knife can reach goes to its
+    // newest sample before now.
+    ShotRewind rewind(m, *attacker, lag, engine::PhysicsWorld::Of(world()), attacker->rewindStorage_);
+    attacker->rewind_ = &rewind;
+    if (engine::GameObject* camera = attacker->mainCamera.get()) {
+      engine::Transform& t = camera->transform();
+      const engine::Vec3 eye = t.position();
+      rewind.Cover(eye, eye, kMeleeReach);
+      const engine::Quat saved = t.localRotation();
+      hit |= attacker->MeleeRaycast();
+      t.Rotate({0, kMeleeTurn, 0});
+      hit |= attacker->MeleeRaycast();
+      t.Rotate({0, -2 * kMeleeTurn, 0});
+      hit |= attacker->MeleeRaycast();
+      t.SetLocalRotation(saved);
+    }
+    attacker->rewind_ = nullptr;
   }
-  UnRewind(moved);
   if (m && m->IsGameStarted() && m->GetGameMode() == ToInt(GameMode::Survival)) m->AlertBotsToMelee(*attacker);
-  HitRay::SyncPhysics(world());
   return hit;
 }
 
@@ -197,8 +203,8 @@ bool MultiplayerSoldier::MeleeRaycast() {
   engine::GameObject* camera = mainCamera.get();
   if (!m || !m->IsGameStarted() || !camera) return false;
   engine::RaycastHit h;
-  if (!HitRay::Cast(world(), camera->transform().position(), camera->transform().forward(), kMeleeReach,
-                    HitRay::DefaultMask(), &transform(), &h))
+  if (!CastRewound(world(), rewind_, camera->transform().position(), camera->transform().forward(), kMeleeReach,
+                   HitRay::DefaultMask(), &transform(), &h))
     return false;
   BodyPartCollider* zone = HitRay::Zone(h);
   if (!zone || zone->bodyPart == ToInt(BodyPart::Vehicle)) return false;

@@ -43,4 +43,12 @@ std::string MultiplayerSoldier::ServerNameText() const {
   return t ? t->ServerUnpackTranslate(playerName.get()) : playerName.get();
 }
 
+void MultiplayerSoldier::WriteServerNameText(std::string* out) const {
+  const std::string& name = playerName.get();
+  if (name.find(Translator::kMarker) == std::string::npos)
+    out->assign(name);
+  else
+    *out = ServerNameText();
+}
+
 }  // namespace game

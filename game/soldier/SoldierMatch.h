@@ -23,6 +23,8 @@ class SoldierMatch {
 
   // Players in join order, then bots; may hold destroyed entries (null).
   virtual std::vector<MultiplayerSoldier*> GetPlayersAndBots() const = 0;
+  // The same into `out` (cleared first), which keeps its capacity between calls.
+  virtual void CollectPlayersAndBots(std::vector<MultiplayerSoldier*>* out) const = 0;
   virtual std::int32_t GetGameMode() const = 0;
   // The host's bot difficulty (0 easy to 3 hard) and the current survival wave.
   virtual std::int32_t GetBotDifficulty() const = 0;
@@ -36,9 +38,9 @@ class SoldierMatch {
   // The feed and the boards (sent through the first player).
   virtual void AddMessage(const std::string& message) = 0;
   virtual void ServerUpdateStats() = 0;
-  virtual std::vector<std::string> GenerateServerStats() const = 0;
+  virtual const std::vector<std::string>& GenerateServerStats() const = 0;
   // Every recent feed entry joined: what the feed call carries.
-  virtual std::string JoinedMessages() const = 0;
+  virtual const std::string& JoinedMessages() const = 0;
 
   // Bots without a target go toward a soldier that fired a vehicle gun, a
   // gun, or struck with a knife.

@@ -1,5 +1,6 @@
 #include "engine/physics/internal/ContactTracker.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,7 +13,8 @@ namespace engine::physics_internal {
 void ContactTracker::Add(Collider* a, Collider* b, bool trigger, const Vec3& point, const Vec3& normalOnB,
                          float distance, const Vec3& velocityA, const Vec3& velocityB) {
   if (a == b) return;
-  Touch t;
+  Touch& t = current_.emplace_back();
+  t.order = static_cast<std::uint32_t>(current_.size());
   t.trigger = trigger;
   t.point = point;
   t.distance = distance;
@@ -29,23 +31,40 @@ void ContactTracker::Add(Collider* a, Collider* b, bool trigger, const Vec3& poi
     t.velocityA = velocityB;
     t.velocityB = velocityA;
   }
-  Key key{t.a->id(), t.b->id()};
-  auto it = current_.find(key);
-  if (it == current_.end()) {
-    current_.emplace(key, std::move(t));
-  } else if (distance < it->second.distance) {
-    it->second = std::move(t);  // keep the deepest point of the pair
+  t.key = {std::min(a->id(), b->id()), std::max(a->id(), b->id())};
+}
+
+void ContactTracker::Merge(std::vector<Touch>& touches) {
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < touches.size(); ++i) {
+    if (kept > 0 && touches[kept - 1].key == touches[i].key) {
+      if (touches[i].distance < touches[kept - 1].distance) touches[kept - 1] = std::move(touches[i]);
+      continue;
+    }
+    if (kept != i) touches[kept] = std::move(touches[i]);
+    ++kept;
   }
+  touches.resize(kept);
+}
+
+bool ContactTracker::Holds(const std::vector<Touch>& sorted, const Key& key) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const Touch& t, const Key& k) { return t.key < k; });
+  return it != sorted.end() && it->key == key;
 }
 
 void ContactTracker::Dispatch() {
-  // Callbacks may destroy colliders or start new contacts; work on our own copy.
-  std::map<Key, Touch> now = std::move(current_);
+  // Callbacks may destroy colliders; what is delivered is this step's own list.
+  now_.swap(current_);
   current_.clear();
-  for (auto& [key, touch] : now) Deliver(touch, previous_.count(key) ? Phase::Stay : Phase::Enter);
-  for (auto& [key, touch] : previous_)
-    if (!now.count(key)) Deliver(touch, Phase::Exit);
-  previous_ = std::move(now);
+  Merge(now_);
+  for (const Touch& touch : now_) Deliver(touch, Holds(previous_, touch.key) ? Phase::Stay : Phase::Enter);
+  for (const Touch& touch : previous_)
+    if (!Holds(now_, touch.key)) Deliver(touch, Phase::Exit);
+  previous_.swap(now_);
+  now_.clear();
 }
 
 void ContactTracker::Deliver(const Touch& t, Phase phase) {
@@ -68,16 +87,20 @@ void ContactTracker::DeliverSide(Collider* self, Collider* other, const Touch& t
   c.relativeVelocity = sideA ? t.velocityA - t.velocityB : t.velocityB - t.velocityA;
   c.isTrigger = t.trigger;
 
-  std::vector<GameObject*> targets{&self->gameObject()};
+  GameObject* targets[2] = {&self->gameObject(), nullptr};
   if (RigidBody* body = self->attachedRigidbody())
-    if (&body->gameObject() != targets[0]) targets.push_back(&body->gameObject());
-  std::vector<Handle<Component>> listeners;
+    if (&body->gameObject() != targets[0]) targets[1] = &body->gameObject();
+  // Listeners found before any is called: a callback may add or remove
+  // components. The list is cleared first, since a callback never delivers.
+  listeners_.clear();
   for (GameObject* o : targets)
-    for (auto& comp : o->components())
-      if (dynamic_cast<ContactListener*>(comp.get())) listeners.emplace_back(comp.get());
+    if (o)
+      for (auto& comp : o->components())
+        if (dynamic_cast<ContactListener*>(comp.get())) listeners_.emplace_back(comp.get());
   Handle<Collider> selfHandle(self);
   Handle<Collider> otherHandle(other);
-  for (auto& h : listeners) {
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    Handle<Component>& h = listeners_[i];
     Component* comp = h.get();
     if (!comp || !comp->isActiveAndEnabled() || !selfHandle) continue;
     if (other && !otherHandle) c.otherCollider = nullptr, c.otherObject = nullptr, c.otherBody = nullptr;

@@ -1,13 +1,18 @@
 #pragma once
 // Turns the pairs touching after each physics step into enter, stay and
 // exit notifications, delivered in a fixed order (by collider ids) to the
-// ContactListener components of the objects involved.
+// ContactListener components of the objects involved. Its lists keep their
+// capacity from step to step, so a steady scene allocates nothing here.
 #include <cstdint>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+class Component;
+}
 
 namespace engine::physics_internal {
 
@@ -24,7 +29,10 @@ class ContactTracker {
   }
 
  private:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
   struct Touch {
+    Key key;
+    std::uint32_t order = 0;  // arrival in this step: the first of equally deep points wins
     Handle<Collider> a, b;
     bool trigger = false;
     Vec3 point{0};
@@ -33,13 +41,17 @@ class ContactTracker {
     Vec3 velocityA{0}, velocityB{0};
   };
   enum class Phase { Enter, Stay, Exit };
-  using Key = std::pair<std::uint64_t, std::uint64_t>;
 
-  static void Deliver(const Touch& t, Phase phase);
-  static void DeliverSide(Collider* self, Collider* other, const Touch& t, bool sideA, Phase phase);
+  // Sorts by pair and keeps the deepest point of each pair.
+  static void Merge(std::vector<Touch>& touches);
+  static bool Holds(const std::vector<Touch>& sorted, const Key& key);
+  void Deliver(const Touch& t, Phase phase);
+  void DeliverSide(Collider* self, Collider* other, const Touch& t, bool sideA, Phase phase);
 
-  std::map<Key, Touch> current_;
-  std::map<Key, Touch> previous_;
+  std::vector<Touch> current_;   // gathered in this step, in arrival order
+  std::vector<Touch> now_;       // being delivered
+  std::vector<Touch> previous_;  // delivered in the last step, sorted by pair
+  std::vector<Handle<Component>> listeners_;
 };
 
 }  // namespace engine::physics_internal

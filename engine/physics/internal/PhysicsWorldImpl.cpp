@@ -293,71 +293,74 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 }
 
 void PhysicsWorld::Impl::Push(bool stepping) {
-  for (auto& up : proxies) {
-    Proxy& p = *up;
-    if (p.kind == ProxyKind::Static) continue;
-    if (p.kind == ProxyKind::Follow) {
-      Collider* c = p.ColliderAt(0);
-      if (!c) continue;
-      Vec3 pos;
-      Quat rot;
-      c->transform().GetPositionAndRotation(&pos, &rot);
-      if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) continue;
-      p.object->setWorldTransform(ColliderPose(*c) * p.shapes[0].offset);
-      UpdateBounds(p);
-      p.lastPosition = pos;
-      p.lastRotation = rot;
-      continue;
-    }
-    RigidBody& b = *p.body;
-    btRigidBody* rb = p.rigid();
-    bool childMoved = false;
-    for (size_t i = 0; i < p.colliders.size(); ++i) {
-      Collider* c = p.colliders[i];
-      if (!c) continue;
-      btTransform local = ChildLocal(b, *c, p.shapes[i]);
-      if (SameTransform(local, p.childLocal[i])) continue;
-      p.childLocal[i] = local;
-      p.compound->updateChildTransform(static_cast<int>(i), local, false);
-      childMoved = true;
-    }
-    if (childMoved) {
-      p.compound->recalculateLocalAabb();
-      dyn.updateSingleAabb(rb);
-    }
+  for (auto& up : proxies) PushProxy(*up, stepping);
+}
+
+void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping) {
+  if (p.kind == ProxyKind::Static) return;
+  if (p.kind == ProxyKind::Follow) {
+    Collider* c = p.ColliderAt(0);
+    if (!c) return;
     Vec3 pos;
     Quat rot;
-    b.transform().GetPositionAndRotation(&pos, &rot);
-    const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
-    if (rb->isKinematicObject()) {
-      const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);
-      const Vec3 tp = hasMove && b.hasMovePosition_ ? b.movePosition_ : pos;
-      const Quat tr = hasMove && b.hasMoveRotation_ ? b.moveRotation_ : rot;
-      if (stepping) {
-        p.motion->setWorldTransform(BodyPose(b, tp, tr));  // Bullet derives the sweep velocity from it
-      } else if (moved) {
-        Teleport(p, BodyPose(b, pos, rot));
-        rb->setLinearVelocity(btVector3(0, 0, 0));
-      }
-      if (!stepping) {
-        p.lastPosition = pos;
-        p.lastRotation = rot;
-      }
-      continue;
-    }
-    if (stepping && (b.hasMovePosition_ || b.hasMoveRotation_)) {
-      Teleport(p, BodyPose(b, b.hasMovePosition_ ? b.movePosition_ : pos, b.hasMoveRotation_ ? b.moveRotation_ : rot));
+    c->transform().GetPositionAndRotation(&pos, &rot);
+    if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) return;
+    // Most colliders sit on their object's origin: the pose just read serves.
+    const btTransform pose = c->center == Vec3(0) ? ToBt(pos, rot) : ColliderPose(*c);
+    p.object->setWorldTransform(pose * p.shapes[0].offset);
+    UpdateBounds(p);
+    p.lastPosition = pos;
+    p.lastRotation = rot;
+    return;
+  }
+  RigidBody& b = *p.body;
+  btRigidBody* rb = p.rigid();
+  bool childMoved = false;
+  for (size_t i = 0; i < p.colliders.size(); ++i) {
+    Collider* c = p.colliders[i];
+    if (!c) continue;
+    btTransform local = ChildLocal(b, *c, p.shapes[i]);
+    if (SameTransform(local, p.childLocal[i])) continue;
+    p.childLocal[i] = local;
+    p.compound->updateChildTransform(static_cast<int>(i), local, false);
+    childMoved = true;
+  }
+  if (childMoved) {
+    p.compound->recalculateLocalAabb();
+    dyn.updateSingleAabb(rb);
+  }
+  Vec3 pos;
+  Quat rot;
+  b.transform().GetPositionAndRotation(&pos, &rot);
+  const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
+  if (rb->isKinematicObject()) {
+    const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);
+    const Vec3 tp = hasMove && b.hasMovePosition_ ? b.movePosition_ : pos;
+    const Quat tr = hasMove && b.hasMoveRotation_ ? b.moveRotation_ : rot;
+    if (stepping) {
+      p.motion->setWorldTransform(BodyPose(b, tp, tr));  // Bullet derives the sweep velocity from it
     } else if (moved) {
       Teleport(p, BodyPose(b, pos, rot));
+      rb->setLinearVelocity(btVector3(0, 0, 0));
+    }
+    if (!stepping) {
       p.lastPosition = pos;
       p.lastRotation = rot;
     }
-    if (stepping) {
-      if (b.pendingForce_ != Vec3(0)) rb->applyCentralForce(ToBt(b.pendingForce_));
-      if (b.pendingTorque_ != Vec3(0)) rb->applyTorque(ToBt(b.pendingTorque_));
-      b.pendingForce_ = Vec3(0);
-      b.pendingTorque_ = Vec3(0);
-    }
+    return;
+  }
+  if (stepping && (b.hasMovePosition_ || b.hasMoveRotation_)) {
+    Teleport(p, BodyPose(b, b.hasMovePosition_ ? b.movePosition_ : pos, b.hasMoveRotation_ ? b.moveRotation_ : rot));
+  } else if (moved) {
+    Teleport(p, BodyPose(b, pos, rot));
+    p.lastPosition = pos;
+    p.lastRotation = rot;
+  }
+  if (stepping) {
+    if (b.pendingForce_ != Vec3(0)) rb->applyCentralForce(ToBt(b.pendingForce_));
+    if (b.pendingTorque_ != Vec3(0)) rb->applyTorque(ToBt(b.pendingTorque_));
+    b.pendingForce_ = Vec3(0);
+    b.pendingTorque_ = Vec3(0);
   }
 }
 

@@ -69,6 +69,7 @@ struct PhysicsWorld::Impl {
   // Moves Bullet's objects to where their transforms are. `stepping`: before
   // a step, so kinematic targets sweep and forces apply.
   void Push(bool stepping);
+  void PushProxy(Proxy& p, bool stepping);
 
   // Writes the poses Bullet computed back to the transforms.
   void Pull();

@@ -19,15 +19,31 @@ std::string Spaced(const std::string& text, bool trailingSpace) {
 
 }  // namespace
 
+namespace {
+
+void AppendDecorated(std::string* out, std::initializer_list<std::string_view> input, std::string_view hex) {
+  *out += "<color=#";
+  *out += hex;
+  *out += ">";
+  for (std::string_view piece : input) *out += piece;
+  *out += "</color>";
+}
+
+}  // namespace
+
 std::string FeedText::DecorateText(std::string_view input, std::string_view hex) {
   std::string out;
   out.reserve(input.size() + 24);
-  out += "<color=#";
-  out += hex;
-  out += ">";
-  out += input;
-  out += "</color>";
+  AppendDecorated(&out, {input}, hex);
   return out;
+}
+
+void FeedText::AppendName(std::string* out, std::initializer_list<std::string_view> input, int team) {
+  AppendDecorated(out, input, TeamColors::Hex(team));
+}
+
+void FeedText::AppendServerText(std::string* out, std::initializer_list<std::string_view> input) {
+  AppendDecorated(out, input, "FFFFFF");
 }
 
 std::string FeedText::DecorateText(std::string_view input, const engine::Vec3& colour) {

@@ -4,6 +4,7 @@
 // feed messages of every event. Words are sent as translation markers so
 // each client shows them in its own language. Names are passed with their
 // own markers already replaced on the host.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ class FeedText {
   static std::string DecorateText(std::string_view input, std::string_view hex);
   // The name in the colour of team.
   static std::string DecorateName(std::string_view name, int team);
+  // The same decorations appended to `out`: the pieces of `input` in order,
+  // in the colour of team (for texts rebuilt often into one buffer).
+  static void AppendName(std::string* out, std::initializer_list<std::string_view> input, int team);
+  static void AppendServerText(std::string* out, std::initializer_list<std::string_view> input);
   static std::string DecorateServerText(std::string_view input);
   static std::string DecorateWeaponsText(std::string_view input);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/presentation/SoldierAnimator.h"
@@ -33,6 +34,15 @@ inline float Ground(engine::World& w, float x, float z) {
 
 // Far from every map's walls and floors, within the transform codec's range.
 inline const engine::Vec3 kArena{1500, 0, 1500};
+
+// A wall of map geometry ("Default" layer).
+inline engine::GameObject& Wall(engine::World& w, engine::Vec3 at, engine::Vec3 size) {
+  engine::GameObject& o = w.CreateObject("Wall");
+  o.transform().SetPosition(at);
+  o.SetLayer(engine::Layers::Index("Default"));
+  o.AddComponent<engine::BoxCollider>().size = size;
+  return o;
+}
 
 struct ServerArena {
   matchfixture::MatchHarness harness;

@@ -17,17 +17,10 @@
 using namespace game;
 using combat::ClientArena;
 using combat::kArena;
+using combat::Wall;
 using combat::ServerArena;
 
 namespace {
-
-// A wall of map geometry ("Default" layer) on the server.
-void Wall(engine::World& w, engine::Vec3 at, engine::Vec3 size) {
-  engine::GameObject& o = w.CreateObject("Wall");
-  o.transform().SetPosition(at);
-  o.SetLayer(engine::Layers::Index("Default"));
-  o.AddComponent<engine::BoxCollider>().size = size;
-}
 
 // A thrown object of the named template lying at kArena + offset, primed by
 // sender and spawned on every machine.

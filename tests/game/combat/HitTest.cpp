@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "game/presentation/BodyPartCollider.h"
+#include "game/soldier/HitRay.h"
+#include "game/soldier/ShotRewind.h"
 #include "tests/game/combat/CombatFixture.h"
 
 using namespace game;
@@ -180,4 +183,93 @@ TEST_F(Duel, AClientsLagIsCutToTheHistoryAndAnOverLongOneLoggedOnceASecondPerCon
   alice.deltaPositions = {{later - 0.5, {0, 0, 0}}, {later, {0, 0, 0}}};
   alice.CapLagToHistory(2000);
   EXPECT_EQ(lines(), 3);
+}
+
+// A client's shot is judged where its player saw the others. Bob stood 4 m
+// to the side 300 ms ago; Carol stands in that line of fire now but stood
+// well away from it then, so the shot passes her by and lands on Bob,
+// unless a wall stands in the way. Only soldiers near the rays are moved
+// back, and afterwards everybody is where they are, in the physics world
+// too.
+TEST_F(Duel, ARewoundShotLandsWhereTheShooterSawAndAWallStillStopsIt) {
+  MultiplayerPlayer& carol = arena.Soldier("Carol", 1, {2, 0, 5}, 180);
+  arena.Step(2);
+  const engine::Vec3 bobNow = bob.transform().position(), carolNow = carol.transform().position();
+  const engine::Vec3 bobThen = combat::kArena + engine::Vec3(4, 0, 10);
+  const engine::Vec3 target = ServerArena::Part(bob, "Model/Stomach/BodyHitbox") - bobNow + bobThen;
+  struct Case {
+    const char* what;
+    bool wall;
+    double bobHealth;
+  } cases[] = {{"open ground", false, 100 - 60}, {"a wall between", true, 100}};
+  for (const Case& c : cases) {
+    engine::GameObject* wall = c.wall ? &combat::Wall(*arena.world, combat::kArena + engine::Vec3(0, 2, 7.5f),
+                                                      {20, 4, 0.5f})
+                                      : nullptr;
+    bob.health = 100;
+    carol.health = 100;
+    const double now = arena.manager->networkTime();
+    bob.deltaPositions = {{now - 0.3, bobThen}, {now, bobNow}};
+    carol.deltaPositions = {{now - 0.3, combat::kArena + engine::Vec3(-3, 0, 5)}, {now, carolNow}};
+    ServerArena::AimAt(alice, target);
+    EXPECT_EQ(alice.ServerShootBullet(60, 200, true, 1, &alice, 1, 0, false), !c.wall) << c.what;
+    EXPECT_NEAR(bob.health, c.bobHealth, 1e-4) << c.what;
+    EXPECT_EQ(carol.health, 100) << c.what;
+    EXPECT_EQ(bob.transform().position(), bobNow) << c.what;
+    EXPECT_EQ(carol.transform().position(), carolNow) << c.what;
+    // The physics world holds Carol where she stands, and no part of Bob
+    // where the rewind had put him.
+    engine::RaycastHit h;
+    ASSERT_TRUE(HitRay::Cast(*arena.world, alice.transform().position() + engine::Vec3(0, 1.7f, 0),
+                             target - (alice.transform().position() + engine::Vec3(0, 1.7f, 0)), 50,
+                             HitRay::BulletMask(), &alice.transform(), &h))
+        << c.what;
+    ASSERT_NE(HitRay::Zone(h), nullptr) << c.what;
+    EXPECT_EQ(&HitRay::Zone(h)->animator->gameObject(), &carol.gameObject()) << c.what;
+    EXPECT_FALSE(HitRay::Cast(*arena.world, target + engine::Vec3(0, 0, -1), {0, 0, 1}, 2, HitRay::BulletMask(),
+                              nullptr, &h) &&
+                 HitRay::Zone(h))
+        << c.what;
+    if (wall) arena.world->Destroy(*wall);
+    arena.Step();
+  }
+}
+
+// Whoever is left alone by a rewind is judged by a capsule around its
+// feet: every hit zone must lie inside it, standing and crouched.
+TEST_F(Duel, EveryHitZoneLiesInTheRewindCapsule) {
+  for (bool squat : {false, true}) {
+    bob.squatting = squat;
+    arena.Step(30);
+    const engine::Vec3 feet = bob.transform().position();
+    for (BodyPartCollider* zone : bob.gameObject().GetComponentsInChildren<BodyPartCollider>()) {
+      const engine::Bounds b = zone->gameObject().GetComponent<engine::Collider>()->bounds();
+      for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 p(corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                             corner & 4 ? b.max.z : b.min.z);
+        EXPECT_LE(ShotRewind::SegmentDistance(p, p, feet, feet + engine::Vec3(0, ShotRewind::kZoneHeight, 0)),
+                  ShotRewind::kZoneRadius)
+            << zone->gameObject().name() << (squat ? " crouched" : " standing");
+      }
+    }
+  }
+}
+
+TEST(ShotRewindGeometry, SegmentDistance) {
+  using engine::Vec3;
+  struct Case {
+    const char* what;
+    Vec3 a0, a1, b0, b1;
+    float distance;
+  } cases[] = {
+      {"crossing above", {-5, 1, 0}, {5, 1, 0}, {0, 0, -5}, {0, 0, 5}, 1},
+      {"parallel, side by side", {0, 0, 0}, {10, 0, 0}, {3, 0, 2}, {4, 0, 2}, 2},
+      {"in line with a gap", {0, 0, 0}, {1, 0, 0}, {4, 0, 0}, {6, 0, 0}, 3},
+      {"a point off the end", {0, 0, 0}, {0, 2, 0}, {0, 5, 4}, {0, 5, 4}, 5},
+      {"a long ray past a short axis", {-500, 1, 3}, {500, 1, 3}, {7, 0, 0}, {7, 1.9f, 0}, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ShotRewind::SegmentDistance(c.a0, c.a1, c.b0, c.b1), c.distance, 1e-4f) << c.what;
+    EXPECT_NEAR(ShotRewind::SegmentDistance(c.b1, c.b0, c.a1, c.a0), c.distance, 1e-4f) << c.what;
+  }
 }

@@ -1,0 +1,46 @@
+#pragma once
+// A soldier's position history on the server: the newest samples, oldest
+// first, in a fixed ring, so that recording one every frame never touches
+// the heap. A sample added to a full history pushes out the oldest.
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+
+#include "game/soldier/PositionSample.h"
+
+namespace game {
+
+class PositionHistory {
+ public:
+  static constexpr std::size_t kCapacity = 30;
+
+  PositionHistory() = default;
+  PositionHistory(std::initializer_list<PositionSample> samples) { *this = samples; }
+  PositionHistory& operator=(std::initializer_list<PositionSample> samples) {
+    clear();
+    for (const PositionSample& s : samples) push_back(s);
+    return *this;
+  }
+
+  void push_back(const PositionSample& s) {
+    ring_[(first_ + size_) % kCapacity] = s;
+    if (size_ < kCapacity)
+      ++size_;
+    else
+      first_ = (first_ + 1) % kCapacity;
+  }
+  void clear() { first_ = size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // i = 0 is the oldest sample; i must be below size().
+  const PositionSample& operator[](std::size_t i) const { return ring_[(first_ + i) % kCapacity]; }
+  const PositionSample& front() const { return (*this)[0]; }
+  const PositionSample& back() const { return (*this)[size_ - 1]; }
+
+ private:
+  std::array<PositionSample, kCapacity> ring_{};
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace game

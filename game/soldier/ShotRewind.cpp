@@ -1,0 +1,85 @@
+#include "game/soldier/ShotRewind.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "game/soldier/MultiplayerSoldier.h"
+#include "game/soldier/SoldierMatch.h"
+
+namespace game {
+
+ShotRewind::ShotRewind(SoldierMatch* match, const MultiplayerSoldier& attacker, double lagMS,
+                       engine::PhysicsWorld* physics, Storage& storage)
+    : match_(match), attacker_(attacker), lag_(lagMS), physics_(physics), moved_(storage.moved), roster_(storage.roster) {
+  moved_.clear();
+}
+
+ShotRewind::~ShotRewind() { Restore(); }
+
+void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float radius) {
+  if (!match_) return;
+  const float reach = kZoneRadius + radius;
+  match_->CollectPlayersAndBots(&roster_);
+  for (MultiplayerSoldier* s : roster_) {
+    if (!s || s == &attacker_ || Covers(*s)) continue;
+    const engine::Vec3 feet = s->RewoundPosition(lag_);
+    if (SegmentDistance(from, to, feet, feet + engine::Vec3(0, kZoneHeight, 0)) <= reach) Move(*s);
+  }
+}
+
+bool ShotRewind::Covers(const MultiplayerSoldier& s) const {
+  return std::find(moved_.begin(), moved_.end(), &s) != moved_.end();
+}
+
+bool ShotRewind::Add(MultiplayerSoldier& s) {
+  if (&s == &attacker_ || Covers(s)) return false;
+  Move(s);
+  return true;
+}
+
+void ShotRewind::Move(MultiplayerSoldier& s) {
+  s.RewindPosition(lag_);
+  moved_.push_back(&s);
+  if (physics_) s.SyncHitZones(*physics_);
+}
+
+void ShotRewind::Restore() {
+  for (MultiplayerSoldier* s : moved_) {
+    s->UnRewindPosition();
+    if (physics_) s->SyncHitZones(*physics_);
+  }
+  moved_.clear();
+}
+
+float ShotRewind::SegmentDistance(const engine::Vec3& a0, const engine::Vec3& a1, const engine::Vec3& b0,
+                                  const engine::Vec3& b1) {
+  // Closest points of two segments, clamped to both (degenerate segments
+  // are points).
+  const engine::Vec3 d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  constexpr float kEpsilon = 1e-12f;
+  float s = 0, t = 0;
+  if (a <= kEpsilon && e <= kEpsilon) return glm::length(r);
+  if (a <= kEpsilon) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= kEpsilon) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = glm::dot(d1, d2), denom = a * e - b * b;
+      s = denom > kEpsilon ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return glm::length((a0 + d1 * s) - (b0 + d2 * t));
+}
+
+}  // namespace game
