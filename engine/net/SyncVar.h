@@ -44,6 +44,19 @@ class SyncVar final : public SyncVarBase {
     Set(v);
     return *this;
   }
+  // Counts a timer down by d without sending every step: receivers keep the
+  // value last sent (when the timer was set) and hear of it again only when it
+  // runs out, which is what they act on.
+  template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
+  void CountDown(const U& d) {
+    if (value_ <= 0) return;
+    const T next = static_cast<T>(value_ - d);
+    if (next > 0) {
+      value_ = next;
+    } else {
+      Set(next);
+    }
+  }
   template <class U = T, class = std::enable_if_t<std::is_arithmetic_v<U>>>
   SyncVar& operator+=(const U& d) {
     Set(static_cast<T>(value_ + d));

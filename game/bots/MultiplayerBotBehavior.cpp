@@ -50,9 +50,9 @@ void MultiplayerBot::ServerFrame() {
   AIBehavior(dt);
   if (health < maxHealth && lastDamageTimer <= 0 && !dying)
     health = std::min(maxHealth, health + kRegeneration * static_cast<double>(dt));
-  if (immunityTimer > 0) immunityTimer = immunityTimer - dt;
+  immunityTimer.CountDown(dt);
   // Without counting down, a bot hurt once would never heal before its death.
-  if (lastDamageTimer > 0) lastDamageTimer = lastDamageTimer - dt;
+  lastDamageTimer.CountDown(dt);
   if (health <= 0 && !dying) KillBot();
 }
 

@@ -134,8 +134,8 @@ void MultiplayerPlayer::ServerHealing() {
   // stays down: healing it would bring it back into the fight.
   if (health > 0 && health < maxHealth && !dying && lastDamageTimer <= (faster ? 2.0f : 0.0f))
     health = std::min(maxHealth, health + static_cast<double>(dt) * (faster ? 15.0 : 10.0));
-  if (immunityTimer > 0) immunityTimer = immunityTimer - dt;
-  if (lastDamageTimer > 0) lastDamageTimer = lastDamageTimer - dt;
+  immunityTimer.CountDown(dt);
+  lastDamageTimer.CountDown(dt);
 }
 
 void MultiplayerPlayer::TurnKillsIntoExperience() {

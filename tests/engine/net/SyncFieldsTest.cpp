@@ -68,6 +68,26 @@ TEST(SyncFields, SettingTheCurrentValueMarksNothing) {
   EXPECT_EQ(p.dirtyMask(), 1ull << 8);
 }
 
+// A countdown is sent when it is set and when it runs out, not at every step.
+TEST(SyncFields, ACountdownIsSentWhenSetAndWhenItRunsOut) {
+  World world;
+  auto& p = world.CreateObject("p").AddComponent<FixturePlayer>();
+  const std::uint64_t bit = 1ull << 10;
+  p.immunityTimer = 0.05f;
+  EXPECT_EQ(p.dirtyMask(), bit);
+  p.ClearDirty();
+  p.immunityTimer.CountDown(0.02f);
+  p.immunityTimer.CountDown(0.02f);
+  EXPECT_EQ(p.dirtyMask(), 0u);
+  EXPECT_NEAR(p.immunityTimer, 0.01f, 1e-6);
+  p.immunityTimer.CountDown(0.02f);
+  EXPECT_EQ(p.dirtyMask(), bit);
+  EXPECT_LE(p.immunityTimer, 0.0f);
+  p.ClearDirty();
+  p.immunityTimer.CountDown(0.02f);  // a spent timer stays where it stopped
+  EXPECT_EQ(p.dirtyMask(), 0u);
+}
+
 TEST(SyncFields, FullStateIsEveryFieldInBitOrderWithoutMask) {
   World world;
   auto& p = world.CreateObject("p").AddComponent<FixturePlayer>();
