@@ -18,7 +18,7 @@ namespace client {
 
 class ClientSettings : public game::ControllerHud, public game::LocalDisplay {
  public:
-  static constexpr float kDefaultSensitivity = 5;
+  static constexpr float kDefaultSensitivity = game::ControllerHud::kDefaultSensitivity;
   static constexpr float kDefaultVolume = 0.25f;
 
   // volumeOverride < 0: the store's volume.

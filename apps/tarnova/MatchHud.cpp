@@ -26,17 +26,24 @@ namespace client {
 
 namespace {
 
-// What a map camera sees: the ground, the vehicles and water, and the icons.
-engine::LayerMask MapLayers() {
-  return engine::Layers::Mask({"Default", "Water", "Vehicles", "MinimapIcon"});
-}
+// What the big map sees: the ground, the vehicles and water, and the icons.
+engine::LayerMask BigMapLayers() { return engine::Layers::Mask({"Default", "Water", "Vehicles", "MinimapIcon"}); }
+// The small minimap, a few metres across around the player, leaves the
+// vehicles out: the player's own tank or plane would cover it.
+engine::LayerMask MinimapLayers() { return engine::Layers::Mask({"Default", "Water", "MinimapIcon"}); }
 
-void LookDown(engine::render::Camera& c, const engine::render::RenderTexturePtr& target, float halfSize) {
+// The small minimap camera's height above the player, and how far below the
+// player it still sees the ground: the plane flies far above the map.
+constexpr float kMinimapHeight = 50;
+constexpr float kMinimapDepth = 400;
+
+void LookDown(engine::render::Camera& c, const engine::render::RenderTexturePtr& target, float halfSize,
+              engine::LayerMask layers) {
   c.projection = engine::render::Projection::Orthographic;
   c.orthographicSize = halfSize;
   c.nearClip = 0.5f;
   c.farClip = 400;
-  c.cullingMask = MapLayers();
+  c.cullingMask = layers;
   c.targetTexture = target;
   c.clearMode = engine::render::ClearMode::Colour;
   c.clearColour = {0.12f, 0.14f, 0.12f, 1};
@@ -78,7 +85,7 @@ bool MatchHud::Install(engine::World& world, engine::input::InputSystem& input, 
   if (hud_->bigmap) hud_->bigmap->texture = bigmapTexture_->colour()->glId();
   engine::GameObject& big = world.CreateObject("Bigmap Camera");
   bigmapCamera_ = &big.AddComponent<engine::render::Camera>();
-  LookDown(*bigmapCamera_, bigmapTexture_, 40);
+  LookDown(*bigmapCamera_, bigmapTexture_, 40, BigMapLayers());
   big.SetActive(false);
   return true;
 }
@@ -90,9 +97,16 @@ void MatchHud::PlaceMapCameras() {
     auto* c = cam->GetComponent<engine::render::Camera>();
     if (!c) {
       c = &cam->AddComponent<engine::render::Camera>();
-      LookDown(*c, minimapTexture_, game::MinimapIcon::kMinimapHalfSize);
+      LookDown(*c, minimapTexture_, game::MinimapIcon::kMinimapHalfSize, MinimapLayers());
       cam->transform().SetLocalRotation(engine::math::Euler(90, 0, 0));
     }
+    // Straight above the player whatever it sits in, reaching down past the
+    // map's lowest ground however high the player flies.
+    cam->transform().SetLocalPosition({0, kMinimapHeight, 0});
+    float above = 0;
+    if (const game::GameController* gc = game::GameController::instance(*world_))
+      above = std::max(0.0f, me->transform().position().y - gc->map.mapCenter.y);
+    c->farClip = kMinimapHeight + kMinimapDepth + above;
   }
   // The big map shows the whole map, north up, while it is open.
   const bool bigShown = hud_->bigmap && hud_->IsBigMap() && hud_->bigmap->gameObject().activeInHierarchy();

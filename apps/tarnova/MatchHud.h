@@ -47,6 +47,8 @@ class MatchHud {
   bool Install(engine::World& world, engine::input::InputSystem& input, const engine::audio::SoundBank& sounds,
                const std::string& contentDir, int width, int height, std::string* error);
   game::UIManager& ui() const { return *hud_; }
+  // What the small minimap shows (drawn with the frame's cameras).
+  const engine::render::RenderTexture& minimapTexture() const { return *minimapTexture_; }
   // Pointer and keys into the interface, and the map cameras placed; before the world steps.
   void Update(int width, int height);
   // Draws the interface over the frame in the bound default framebuffer.

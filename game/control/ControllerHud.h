@@ -25,7 +25,8 @@ class ControllerHud {
   virtual void SetPrompts(bool emplacement, bool vehicle) = 0;
   // Flips between the minimap and the big map; true when the minimap is now shown.
   virtual bool ToggleMinimap() = 0;
-  virtual float Sensitivity() const { return 5; }
+  static constexpr float kDefaultSensitivity = 5;
+  virtual float Sensitivity() const { return kDefaultSensitivity; }
   virtual float Volume() const { return 0.25f; }
   virtual bool AimModeToggle() const { return false; }
 };

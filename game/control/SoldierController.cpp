@@ -57,8 +57,15 @@ bool SoldierController::LoadTuning(const std::string& contentDir, Tuning* tuning
   if (!j.is_object() || !ReadFloat(j, "walkSpeed", &t.walkSpeed, &why) ||
       !ReadFloat(j, "runSpeed", &t.runSpeed, &why) || !ReadFloat(j, "rotateSpeed", &t.rotateSpeed, &why) ||
       !ReadFloat(j, "jumpForce", &t.jumpForce, &why) || !ReadFloat(j, "planeStickSteer", &t.planeStickSteer, &why) ||
-      t.walkSpeed <= 0) {
-    *error = file + ": " + (t.walkSpeed <= 0 ? "field 'walkSpeed': expected a number above 0" : why);
+      !ReadFloat(j, "gamepadLookSpeed", &t.gamepadLookSpeed, &why) ||
+      !ReadFloat(j, "gamepadDeadZone", &t.gamepadDeadZone, &why)) {
+    *error = file + ": " + why;
+    return false;
+  }
+  if (t.walkSpeed <= 0 || t.gamepadDeadZone >= 1) {
+    *error = file + ": " +
+             (t.walkSpeed <= 0 ? "field 'walkSpeed': expected a number above 0"
+                               : "field 'gamepadDeadZone': expected a number below 1");
     return false;
   }
   *tuning = t;
@@ -71,6 +78,8 @@ void SoldierController::SetTuning(const Tuning& t) {
   rotateSpeed = t.rotateSpeed;
   jumpForce = t.jumpForce;
   planeStickSteer = t.planeStickSteer;
+  gamepadLookSpeed = t.gamepadLookSpeed;
+  gamepadDeadZone = t.gamepadDeadZone;
 }
 
 // ---------------------------------------------------------------- state
@@ -78,6 +87,12 @@ void SoldierController::SetTuning(const Tuning& t) {
 bool SoldierController::GameStarted() const {
   const MultiplayerManager* m = MultiplayerManager::instance(world());
   return m && m->gameStarted;
+}
+
+bool SoldierController::LookFromStick() const {
+  if (!inputs) return false;
+  const engine::input::DeviceKind d = inputs->input().state().lastDevice();
+  return d == engine::input::DeviceKind::Gamepad || d == engine::input::DeviceKind::Joystick;
 }
 
 bool SoldierController::InTank() const { return multiplayerControl && multiplayerControl->inTank; }
@@ -168,6 +183,20 @@ engine::Vec2 SoldierController::PlaneSteering(engine::Vec2 moveDirection, engine
   return look;
 }
 
+engine::Vec2 SoldierController::PastDeadZone(engine::Vec2 stick, float deadZone) {
+  const float length = glm::length(stick);
+  if (length <= deadZone || length <= 0) return {0, 0};
+  const float scaled = std::min((length - deadZone) / (1 - deadZone), 1.0f);
+  return stick * (scaled / length);
+}
+
+engine::Vec2 SoldierController::StickLook(engine::Vec2 stick) const {
+  // Look() turns by counts * frame time * sensitivity^1.5 / 1000 degrees
+  // (at the unzoomed field of view); at the default sensitivity these counts
+  // make that gamepadLookSpeed degrees a second at full travel.
+  return stick * (gamepadLookSpeed * 1000 / std::pow(ControllerHud::kDefaultSensitivity, 1.5f));
+}
+
 bool SoldierController::Grounded() {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
   if (!physics) return false;
@@ -201,13 +230,12 @@ void SoldierController::PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mo
   isGrounded = Grounded();
   const bool paused = Paused();
   if (paused || deltaPaused_) moveDirection = mouseDelta = {0, 0};
+  const bool stick = LookFromStick();
+  if (stick) mouseDelta = PastDeadZone(mouseDelta, gamepadDeadZone);
   if (InTank()) {
     if (!multiplayerControl) return;
     const TankController* tank = multiplayerControl->currentTank.get();
-    if (tank && tank->IsPlane()) {
-      const bool stick = inputs && inputs->input().state().lastDevice() == engine::input::DeviceKind::Gamepad;
-      mouseDelta = PlaneSteering(moveDirection, mouseDelta, stick);
-    }
+    if (tank && tank->IsPlane()) mouseDelta = PlaneSteering(moveDirection, mouseDelta, stick);
     multiplayerControl->MoveAndRotateTank(moveDirection, mouseDelta, multiplayerControl->currentTank);
     return;
   }
@@ -248,7 +276,7 @@ void SoldierController::PlayerUpdate(engine::Vec2 moveDirection, engine::Vec2 mo
   targetWalkAnimationSpeed = std::fabs(side * 0.5f + forward);
   if (targetWalkAnimationSpeed > 1 && !animator->running) targetWalkAnimationSpeed = 1;
   UpdateWalkAnimationSpeed(dt);
-  Look(mouseDelta, dt);
+  Look(stick ? StickLook(mouseDelta) : mouseDelta, dt);
   if (physicsBody) physicsBody->ResetInertiaTensorRotation();
 
   if (multiplayerControl) {
@@ -276,7 +304,7 @@ void SoldierController::UpdateWalkAnimationSpeed(float dt) {
 
 void SoldierController::Look(engine::Vec2 mouseDelta, float dt) {
   const ControllerHud* hud = Hud();
-  const float s = std::pow(hud ? hud->Sensitivity() : 5.f, 1.5f);
+  const float s = std::pow(hud ? hud->Sensitivity() : ControllerHud::kDefaultSensitivity, 1.5f);
   const float pitchStep = fieldOfView * (mouseDelta.y * dt * s / -1000) / 60;
   const float yawStep = fieldOfView * (mouseDelta.x * dt * s / 1000) / 60;
   if (auto* mounted = dynamic_cast<HMG*>(animator->gun)) {

@@ -38,6 +38,11 @@ class SoldierController : public engine::Component, public engine::ContactListen
     // Flying the plane: the steering a full gamepad stick (or A/D) gives,
     // in the look units the plane turns by (a mouse gives counts a frame).
     float planeStickSteer = 12;
+    // On foot: degrees a second a full look stick turns the view at the
+    // default sensitivity (the player's sensitivity scales it as it does the
+    // mouse), and the share of the stick's travel that counts as centred.
+    float gamepadLookSpeed = 120;
+    float gamepadDeadZone = 0.15f;
   };
   // Reads the tuning file; false with `error` naming the file and field.
   static bool LoadTuning(const std::string& contentDir, Tuning* tuning, std::string* error);
@@ -51,6 +56,7 @@ class SoldierController : public engine::Component, public engine::ContactListen
   SoldierAnimator* animator = nullptr;
   engine::RigidBody* physicsBody = nullptr;
   float walkSpeed = 3, runSpeed = 4.8f, rotateSpeed = 1, jumpForce = 300, planeStickSteer = 12;
+  float gamepadLookSpeed = 120, gamepadDeadZone = 0.15f;
   bool isGrounded = false;
   float cameraX = 0;
   bool isMobile = false;
@@ -84,6 +90,13 @@ class SoldierController : public engine::Component, public engine::ContactListen
   // The turn sent to the plane: the mouse as it is, a gamepad stick scaled to
   // the same range, and A/D (or the left stick) turning it as a rudder.
   engine::Vec2 PlaneSteering(engine::Vec2 moveDirection, engine::Vec2 look, bool fromStick) const;
+  // A look stick's reading with its dead zone taken out: 0 inside it, rising
+  // to full travel at the edge, in the stick's own direction.
+  static engine::Vec2 PastDeadZone(engine::Vec2 stick, float deadZone);
+  // The mouse counts that turn the view on foot as a stick held at `stick`
+  // should: gamepadLookSpeed degrees a second at full travel, whatever the
+  // frame time.
+  engine::Vec2 StickLook(engine::Vec2 stick) const;
   bool Grounded();
   void TryShooting(bool firstShot, bool ignoreShootTimer, int burstLeft, bool isBurst);
   void TryTankShooting();
@@ -125,6 +138,8 @@ class SoldierController : public engine::Component, public engine::ContactListen
 
  private:
   bool GameStarted() const;
+  // The "Look" action reads a stick (-1..1) rather than mouse counts.
+  bool LookFromStick() const;
   bool InTank() const;
   bool HoldsHMG() const;
   bool Dead() const;

@@ -110,7 +110,7 @@ class UIManager : public engine::Component, public PlayerHud, public ControllerH
   bool paused = false;
   bool aimModeToggle = true;
   bool showChat = true;
-  float sensitivity = 5;
+  float sensitivity = kDefaultSensitivity;
   float volume = 0.25f;
   bool chosenClass = false;
   std::int32_t moneyEarnedThisRound = 0, xpEarnedThisRound = 0;

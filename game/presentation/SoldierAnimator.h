@@ -154,7 +154,7 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   void NormalizeRecoil();
   void AddRecoil(float recoil, float cameraKick, float zRecoil, bool clearRecoil);
   void DisplayMuzzle();
-  // Pitch and volume factors of a sound by the x-y distance between the two.
+  // Pitch and volume factors of a sound by the distance between the two.
   static float CalculatePitchDropoff(const engine::Vec3& self, const engine::Vec3& source);
   static float CalculateVolumeDropoff(const engine::Vec3& self, const engine::Vec3& source);
   void PlayFootsteps(float volumeModifier);

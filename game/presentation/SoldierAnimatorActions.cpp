@@ -205,12 +205,12 @@ void SoldierAnimator::PlaySound(engine::GameObject* at, SoundKind kind, float vo
 }
 
 float SoldierAnimator::CalculatePitchDropoff(const engine::Vec3& self, const engine::Vec3& source) {
-  const float d = std::hypot(self.x - source.x, self.y - source.y);
+  const float d = engine::math::Distance(self, source);
   return std::clamp(1.5f - d / 50, 0.5f, 0.8f);
 }
 
 float SoldierAnimator::CalculateVolumeDropoff(const engine::Vec3& self, const engine::Vec3& source) {
-  const float d = std::hypot(self.x - source.x, self.y - source.y);
+  const float d = engine::math::Distance(self, source);
   const float v = 1.5f - d / 30;
   return v < 0.1f ? 0.05f : std::min(v, 0.5f) * 0.5f;
 }

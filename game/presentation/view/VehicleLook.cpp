@@ -1,6 +1,7 @@
 #include "game/presentation/view/VehicleLook.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/presentation/view/MatchView.h"
 #include "game/soldier/MultiplayerSoldier.h"
@@ -24,7 +25,12 @@ void VehicleLook::OnStart() {
   if (plane) names = {"", "", "Propeller"};
   else names.propeller.clear();
   engine::render::VehicleModel::AttachTo(parts_, transform(), names);
+  // The pivoting parts hang under the vehicle's own objects; they take the
+  // vehicle's layer too, so a camera that leaves vehicles out (the minimap)
+  // leaves out all of it.
   parts_.root->SetLayerRecursively(gameObject().layer());
+  for (engine::Transform* part : {parts_.turret, parts_.barrel, parts_.propeller})
+    if (part) part->gameObject().SetLayerRecursively(gameObject().layer());
   team_ = kNoTeam;
   blastsSeen_ = vehicle->blastsSeen;
 }

@@ -540,6 +540,9 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   ASSERT_TRUE(seen && seen->vehicleCamera.get());
   bool seatView = false, crashed = false;
   float highest = 0, lowPitch = 10, highPitch = 0;
+  // The minimap seen from the plane high up: the share of its pixels that
+  // show the sand around the player (not the plane, not the empty clear colour).
+  float sandShare = -1;
   int engineLoops = 0;
   while (window.Frame()) {
     if (climb && plane->planeSpeed > game::TankController::kStallSpeed + 5) {
@@ -549,6 +552,17 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
     crashed = crashed || plane->tankDead;
     highest = std::max(highest, plane->HeightAboveGround());
     seatView = seatView || (player->inTank && seen->vehicleCamera->activeInHierarchy());
+    if (sandShare < 0 && player->inTank && plane->HeightAboveGround() > 30 &&
+        engine::math::Distance(plane->transform().position(), parked) > 150) {
+      const engine::render::Image map = window.hud().minimapTexture().Read();
+      int sand = 0;
+      for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+          const auto p = map.At(x, y);
+          sand += p.r > 120 && p.r > p.b + 30;
+        }
+      sandShare = static_cast<float>(sand) / static_cast<float>(map.width() * map.height());
+    }
     if (player->inTank) {
       // The engine as heard from the plane itself.
       const auto engine = client::ClientSounds::EngineFor(*seen, seen->transform().position());
@@ -563,6 +577,7 @@ TEST(MatchWindowTest, ScriptedPlayerBoardsFliesAndFiresThePlane) {
   EXPECT_GT(engine::math::Distance(plane->transform().position(), parked), 60.0f) << "the plane did not fly";
   EXPECT_GT(highest, 10.0f) << "the plane did not climb";
   EXPECT_GT(plane->HeightAboveGround(), 5.0f) << "the plane is not in the air";
+  EXPECT_GT(sandShare, 0.97f) << "the minimap in the plane does not show the ground around it";
   const float turned = std::abs(std::remainder(plane->transform().eulerAngles().y - heading, 360.0f));
   EXPECT_GT(turned, 10.0f) << "the plane did not turn";
   EXPECT_GE(plane->shellsFired, 2) << "the guns did not fire";

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "game/control/ControllerHud.h"
 #include "game/match/MultiplayerManager.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankProp.h"
@@ -24,6 +27,18 @@ using engine::input::MouseButton;
 namespace {
 
 float Horizontal(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// A HUD that only carries the player's sensitivity.
+struct SensitivityHud : game::ControllerHud {
+  float sensitivity = kDefaultSensitivity;
+  void SetCrosshair(bool, float) override {}
+  void SetVehicleCrosshair(bool) override {}
+  void SetHitMarker(float) override {}
+  void SetOutOfBounds(bool, int) override {}
+  void SetPrompts(bool, bool) override {}
+  bool ToggleMinimap() override { return true; }
+  float Sensitivity() const override { return sensitivity; }
+};
 
 }  // namespace
 
@@ -364,4 +379,73 @@ TEST(SoldierController, AGamepadBoardsAndSteersThePlane) {
   rig.Seconds(1);
   const float turned = std::remainder(plane->transform().eulerAngles().y - heading, 360.0f);
   EXPECT_GT(turned, 6.0f) << "the right stick hardly turns the plane";
+}
+
+TEST(SoldierController, AHeldLookStickTurnsAtTheSetRateWhateverTheFrameTime) {
+  Rig rig;
+  SensitivityHud hud;
+  rig.client->world->Set<game::ControllerHud>(&hud);
+  auto stick = [&](engine::Vec2 v) {
+    rig.Queue([v](engine::input::InputState& s) {
+      engine::input::GamepadState p = s.gamepad();
+      p.connected = true;
+      p.rightStick = v;
+      s.SetGamepad(p);
+    });
+  };
+  auto yaw = [&] { return rig.me->transform().eulerAngles().y; };
+  struct Case {
+    float dt, sensitivity;
+  } cases[] = {{0.02f, 5}, {0.05f, 5}, {0.02f, 2.5f}};
+  for (const Case& c : cases) {
+    rig.harness.dt = c.dt;
+    hud.sensitivity = c.sensitivity;
+    stick({1, 0});
+    rig.Step();  // the action set takes the gamepad's bindings
+    const float before = yaw();
+    const int frames = static_cast<int>(0.5f / c.dt + 0.5f);
+    rig.Step(frames);
+    const float turned = std::remainder(yaw() - before, 360.0f);
+    const float expected = rig.ctl->gamepadLookSpeed * std::pow(c.sensitivity / 5, 1.5f) * frames * c.dt;
+    EXPECT_NEAR(turned, expected, expected * 0.02f) << "frame time " << c.dt << ", sensitivity " << c.sensitivity;
+    stick({0, 0});
+    rig.Step();
+  }
+  // A resting stick's drift inside the dead zone neither turns nor tilts the view.
+  rig.harness.dt = 0.02f;
+  stick({0.1f, 0.08f});
+  rig.Step();
+  const float still = yaw(), pitch = rig.ctl->cameraX;
+  rig.Seconds(0.5f);
+  EXPECT_FLOAT_EQ(yaw(), still);
+  EXPECT_FLOAT_EQ(rig.ctl->cameraX, pitch);
+  rig.client->world->Set<game::ControllerHud>(nullptr);
+}
+
+TEST(SoldierController, TuningRefusesValuesItCannotUse) {
+  game::SoldierController::Tuning shipped;
+  std::string error;
+  ASSERT_TRUE(game::SoldierController::LoadTuning(testsupport::ContentDir(), &shipped, &error)) << error;
+  EXPECT_GT(shipped.gamepadLookSpeed, 0);
+  const std::string dir = testsupport::MakeTempDir("tuning");
+  std::filesystem::create_directories(dir + "/control");
+  struct Case {
+    const char* text;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {R"({"gamepadLookSpeed": 90, "gamepadDeadZone": 0})", ""},
+      {R"({"gamepadDeadZone": 1})", "field 'gamepadDeadZone': expected a number below 1"},
+      {R"({"gamepadLookSpeed": -5})", "field 'gamepadLookSpeed': expected a number of at least 0"},
+      {R"({"walkSpeed": 0})", "field 'walkSpeed': expected a number above 0"},
+      {"[1]", "expected a JSON object"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir + "/" + game::SoldierController::kTuningFile) << c.text;
+    game::SoldierController::Tuning t;
+    error.clear();
+    const bool loaded = game::SoldierController::LoadTuning(dir, &t, &error);
+    EXPECT_EQ(loaded, *c.error == 0) << c.text;
+    if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    else EXPECT_FLOAT_EQ(t.gamepadLookSpeed, 90);
+  }
 }

@@ -118,16 +118,20 @@ TEST_F(RemoteActions, AShotFlashesTheMuzzleAndIsHeardByDistance) {
   EXPECT_FALSE(muzzle->activeSelf());
 }
 
-TEST(ShotSound, FallsOffWithTheDistanceInTheXYPlane) {
+TEST(ShotSound, FallsOffWithTheDistanceInEveryDirection) {
   struct Case {
     engine::Vec3 source;
     float pitch, volume;
   } cases[] = {
-      {{10, 0, 0}, 0.8f, 0.25f},    {{40, 0, 0}, 0.7f, 0.0833f}, {{0, 50, 0}, 0.5f, 0.05f},
-      {{300, 0, 0}, 0.5f, 0.05f},   {{0, 0, 80}, 0.8f, 0.25f},  // straight ahead: as if beside
+      {{10, 0, 0}, 0.8f, 0.25f},   {{40, 0, 0}, 0.7f, 0.0833f}, {{300, 0, 0}, 0.5f, 0.05f},
+      {{0, 0, 80}, 0.5f, 0.05f},   // straight ahead, far: as far as beside
+      {{0, 50, 0}, 0.5f, 0.05f},   // a shooter far above the listener
+      {{0, -40, 0}, 0.7f, 0.0833f},  // and below
+      {{0, 24, 32}, 0.7f, 0.0833f},  // above and ahead: 40 m
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(SoldierAnimator::CalculatePitchDropoff({0, 0, 0}, c.source), c.pitch, 1e-3f) << c.source.x;
-    EXPECT_NEAR(SoldierAnimator::CalculateVolumeDropoff({0, 0, 0}, c.source), c.volume, 1e-3f) << c.source.x;
+    const auto at = ::testing::Message() << c.source.x << "," << c.source.y << "," << c.source.z;
+    EXPECT_NEAR(SoldierAnimator::CalculatePitchDropoff({0, 0, 0}, c.source), c.pitch, 1e-3f) << at;
+    EXPECT_NEAR(SoldierAnimator::CalculateVolumeDropoff({0, 0, 0}, c.source), c.volume, 1e-3f) << at;
   }
 }
