@@ -17,10 +17,12 @@
 // the receiver's own copy, or nullptr when it has none.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -90,9 +92,18 @@ class RemoteCall final : public RemoteCallBase {
   }
 
   void operator()(const Args&... args) const {
-    NetWriter w;
+    // The arguments are written into a buffer kept by the thread (one per
+    // nesting level, in case sending makes another call), so a steady
+    // match's calls allocate nothing.
+    thread_local std::vector<std::unique_ptr<NetWriter>> buffers;
+    thread_local std::size_t depth = 0;
+    if (buffers.size() <= depth) buffers.push_back(std::make_unique<NetWriter>());
+    NetWriter& w = *buffers[depth];
+    w.Clear();
+    ++depth;
     (NetTraits<std::decay_t<Args>>::Write(w, args), ...);
     Send(w);
+    --depth;
   }
 
   bool Invoke(NetReader& r) override { return InvokeImpl(r, std::index_sequence_for<Args...>{}); }
