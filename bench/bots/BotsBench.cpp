@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/BenchFight.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchMatch.h"
 #include "engine/core/Log.h"
@@ -38,107 +39,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = bench::kFightFrame;
 
-struct Match {
-  std::string dataDir;
-  engine::net::MemoryNetwork net;
-  game::MatchWorld server;
-  std::vector<game::MatchWorld> clients;
-
-  ~Match() {
-    clients.clear();
-    server = {};
-    std::error_code ec;
-    fs::remove_all(dataDir, ec);
-  }
-
-  // The host on map with the given bots a team, and `clients` headless
-  // fighters joined over the in-memory network.
-  bool Start(const std::string& map, int botsPerTeam, int difficulty, int clientCount, std::string* error,
-             std::uint64_t seed = 1) {
-    dataDir = (fs::temp_directory_path() / ("tarnova-bench-bots-" + std::to_string(getpid()))).string();
-    auto options = [&](const std::string& name, bool isServer) {
-      return bench::MatchOptions(name, isServer, dataDir, {map}, map, net,
-                                 [botsPerTeam, difficulty](game::MultiplayerManager& m) {
-                                   m.blueBotCount = botsPerTeam;
-                                   m.redBotCount = botsPerTeam;
-                                   m.botDifficulty = difficulty;
-                                 });
-    };
-    game::MatchWorldOptions serverOptions = options("server", true);
-    serverOptions.seed = seed;
-    server = game::MatchWorld::Make(serverOptions, error);
-    if (!server.world) return false;
-    if (!server.manager->StartServer()) {
-      *error = "the server did not start";
-      return false;
-    }
-    for (int i = 0; i < clientCount; ++i) {
-      game::MatchWorldOptions o = options("client" + std::to_string(i), false);
-      o.navMeshes = server.navMeshes;
-      clients.push_back(game::MatchWorld::Make(o, error));
-      game::MatchWorld& c = clients.back();
-      if (!c.world) return false;
-      game::HeadlessFighter::Add(*c.world, *c.prefs, i);
-      c.manager->networkPort = server.manager->boundPort();
-      c.manager->StartClient();
-    }
-    // Everyone joined, the game running and every bot thinking.
-    for (int f = 0; f < 3000; ++f) {
-      Step();
-      if (server.manager->gameStarted && static_cast<int>(server.manager->players.size()) == clientCount &&
-          ActiveBots() == 2 * botsPerTeam)
-        return true;
-    }
-    *error = "the match did not start with every bot and player";
-    return false;
-  }
-
-  void Step() {
-    server.world->Step(kFrame);
-    for (auto& c : clients) c.world->Step(kFrame);
-  }
-
-  std::vector<game::MultiplayerBot*> Bots() const {
-    std::vector<game::MultiplayerBot*> out;
-    for (const auto& b : server.manager->bots)
-      if (auto* bot = dynamic_cast<game::MultiplayerBot*>(b.get())) out.push_back(bot);
-    return out;
-  }
-  int ActiveBots() const {
-    int n = 0;
-    for (auto* b : Bots()) n += b->AIStarted ? 1 : 0;
-    return n;
-  }
-  std::vector<game::TankController*> Vehicles() const {
-    return server.world->FindComponents<game::TankController>();
-  }
-  int OccupiedVehicles() const {
-    int n = 0;
-    for (auto* v : Vehicles()) n += v->IsOccupied() ? 1 : 0;
-    return n;
-  }
-  // Seats a bot on foot in every vehicle that stands free (not wrecked), so
-  // the map's tanks and plane are all driven as in a long match.
-  void FillVehicles() {
-    std::vector<game::MultiplayerBot*> walkers;
-    for (auto* b : Bots())
-      if (b->AIStarted && b->CanFight() && !b->inTank && !b->currentTank) walkers.push_back(b);
-    for (auto* v : Vehicles()) {
-      if (v->IsOccupied() || v->tankDead || walkers.empty()) continue;
-      v->ServerGetInTank(walkers.back());
-      walkers.pop_back();
-    }
-  }
-  int Kills() const {
-    int kills = 0;
-    for (const auto& p : server.manager->players)
-      if (p) kills += p->kills;
-    for (auto* b : Bots()) kills += b->kills;
-    return kills;
-  }
-};
+using Match = bench::Fight;
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -164,7 +67,7 @@ void TimeServerFrames(benchmark::State& state, int clientCount) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   Match match;
   std::string error;
-  if (!match.Start("desert", 50, 1, clientCount, &error)) {
+  if (!match.Start({.map = "desert", .botsPerTeam = 50, .difficulty = 1, .clients = clientCount}, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -218,7 +121,7 @@ VillageResult RunVillage16(std::string* error) {
   constexpr int kFrames = 180 * 60;
   VillageResult r;
   Match match;
-  if (!match.Start("village", 8, 1, 0, error)) return r;
+  if (!match.Start({.map = "village", .botsPerTeam = 8, .difficulty = 1}, error)) return r;
   const int killsBefore = match.Kills();
   std::unordered_map<const game::MultiplayerBot*, engine::Vec3> last;
   double aliveSeconds = 0, stuckSeconds = 0;
@@ -272,7 +175,7 @@ struct HardVersusEasy {
 bool PlayHardVersusEasy(std::uint64_t seed, int hardTeam, HardVersusEasy* r, std::string* error) {
   constexpr int kFrames = 180 * 60;
   Match match;
-  if (!match.Start("village", 8, 1, 0, error, seed)) return false;
+  if (!match.Start({.map = "village", .botsPerTeam = 8, .difficulty = 1, .seed = seed}, error)) return false;
   const auto hard = game::MultiplayerBot::DifficultyFor(3, false);
   const auto easy = game::MultiplayerBot::DifficultyFor(0, false);
   std::unordered_map<const game::MultiplayerBot*, int> before;
