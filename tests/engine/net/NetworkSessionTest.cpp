@@ -349,9 +349,14 @@ TEST_P(NetworkSession, LongCallsTravelDeflatedAndALateJoinerFollows) {
   }));
   EXPECT_EQ(Harness::LocalPlayer(early)->announcements, sent);
   EXPECT_EQ(late->announcements, std::vector<std::string>(sent.begin() + 5, sent.end()));
-  // Everything the early client received meanwhile, the late joiner's spawn included.
+  // Everything the early client received meanwhile, the late joiner's spawn
+  // included. Over real sockets the count also holds the transport's own
+  // keep-alives for however long the machine took, so it is checked on the
+  // in-memory network, which counts the same datagrams frame by frame.
   const TransportStats after = early.net->clientTransportStats();
-  EXPECT_LT(after.bytesReceived - before.bytesReceived, textBytes / 4);
+  if (GetParam() == Net::Memory) {
+    EXPECT_LT(after.bytesReceived - before.bytesReceived, textBytes / 4);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetworkSession, ::testing::Values(Net::Memory, Net::Enet),
