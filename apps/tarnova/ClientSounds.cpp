@@ -123,13 +123,26 @@ ClientSounds::EngineSound ClientSounds::EngineFor(const game::TankController& ve
 void ClientSounds::UpdateVehicles(engine::World& world) {
   const engine::Vec3 listener = ListenerOf(world);
   const game::MultiplayerPlayer* me = game::MultiplayerPlayer::playerInstance(world);
-  for (auto& [id, v] : vehicles_) v.seen = false;
+  if (--scanCountdown_ <= 0) {
+    scanCountdown_ = kScanEvery;
+    for (game::TankController* t : world.FindComponents<game::TankController>()) {
+      auto [found, added] = vehicles_.try_emplace(t->netId());
+      if (!added) continue;
+      found->second.vehicle = t;
+      found->second.shotsSeen = t->shotsSeen;  // shots before it was heard stay unheard
+    }
+  }
   loops_ = 0;
-  for (game::TankController* t : world.FindComponents<game::TankController>()) {
-    auto [found, added] = vehicles_.try_emplace(t->netId());
-    VehicleVoice& v = found->second;
-    if (added) v.shotsSeen = t->shotsSeen;  // shots before it was heard stay unheard
-    v.seen = true;
+  for (auto it = vehicles_.begin(); it != vehicles_.end();) {
+    VehicleVoice& v = it->second;
+    game::TankController* t = v.vehicle.get();
+    // Vehicles gone from the world take their loops with them.
+    if (!t) {
+      if (v.engine) mixer_.Stop(v.engine);
+      it = vehicles_.erase(it);
+      continue;
+    }
+    ++it;
     const bool plane = t->IsPlane();
     if (t->shotsSeen != v.shotsSeen) {
       v.shotsSeen = t->shotsSeen;
@@ -163,15 +176,6 @@ void ClientSounds::UpdateVehicles(engine::World& world) {
       v.engine = mixer_.Play(bank_.Get(loop), p);
     }
     if (v.engine) ++loops_;
-  }
-  // Vehicles gone from the world take their loops with them.
-  for (auto it = vehicles_.begin(); it != vehicles_.end();) {
-    if (it->second.seen) {
-      ++it;
-      continue;
-    }
-    if (it->second.engine) mixer_.Stop(it->second.engine);
-    it = vehicles_.erase(it);
   }
 }
 

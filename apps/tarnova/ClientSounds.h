@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Handle.h"
 #include "game/presentation/PresentationSounds.h"
 
 namespace engine::audio {
@@ -68,11 +69,14 @@ class ClientSounds : public game::PresentationSounds {
   std::unordered_set<std::string> names_;
   int played_ = 0;
   struct VehicleVoice {
+    engine::Handle<game::TankController> vehicle;
     std::uint32_t engine = 0;  // the loop's voice, 0 while silent
     std::int32_t shotsSeen = 0;
-    bool seen = false;  // found this frame
   };
   std::unordered_map<std::uint32_t, VehicleVoice> vehicles_;  // by network id
+  // The world is searched for vehicles every this many frames, not every frame.
+  static constexpr int kScanEvery = 30;
+  int scanCountdown_ = 0;
   int loops_ = 0, vehicleShots_ = 0;
 };
 
