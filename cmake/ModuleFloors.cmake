@@ -144,6 +144,13 @@ function(tarnova_check_floors root)
     get_property(dir GLOBAL PROPERTY TARNOVA_FLOOR_DIR_${m})
     _tarnova_floor_closure(${m} allowed)
     file(GLOB_RECURSE files ${root}/${dir}/*.h ${root}/${dir}/*.cpp)
+    # A nested folder with a CMakeLists.txt is a module of its own, checked as
+    # that module when this build has it (the client-only ones may be off).
+    file(GLOB_RECURSE nested LIST_DIRECTORIES false ${root}/${dir}/*/CMakeLists.txt)
+    foreach(list ${nested})
+      get_filename_component(nested_dir ${list} DIRECTORY)
+      list(FILTER files EXCLUDE REGEX "^${nested_dir}/")
+    endforeach()
     foreach(file ${files})
       file(RELATIVE_PATH rel ${root} ${file})
       # Files of a nested module are checked as that module's.

@@ -24,6 +24,7 @@
 
 #include "bench/support/BenchFight.h"
 #include "bench/support/BenchMain.h"
+#include "bench/support/PerfRegion.h"
 #include "bench/support/BenchMatch.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
@@ -54,9 +55,11 @@ double ThreadCpuSeconds() {
 // thread ran (on a busy machine the two part).
 [[gnu::noinline]] double TimedServerStep(Match& match, double* cpu) {
   const double cpuStart = ThreadCpuSeconds();
+  bench::PerfEnable();
   const auto start = std::chrono::steady_clock::now();
   match.server.world->Step(kFrame);
   const auto end = std::chrono::steady_clock::now();
+  bench::PerfDisable();
   *cpu = ThreadCpuSeconds() - cpuStart;
   return std::chrono::duration<double>(end - start).count();
 }

@@ -12,6 +12,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchFight.h"
 #include "bench/support/BenchMain.h"
+#include "bench/support/PerfRegion.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkManager.h"
@@ -62,9 +63,11 @@ bool MeasureFight(const bench::FightSetup& setup, int warmupFrames, int frames, 
     if (fillVehicles) fight.FillVehicles();
     bench::ResetAllocations();
     bench::CountAllocations(true);
+    bench::PerfEnable();
     const auto start = std::chrono::steady_clock::now();
     fight.server.world->Step(bench::kFightFrame);
     const auto end = std::chrono::steady_clock::now();
+    bench::PerfDisable();
     bench::CountAllocations(false);
     allocations += bench::Allocations();
     total += std::chrono::duration<double>(end - start).count();
