@@ -44,9 +44,12 @@ class Component : public Tracked {
   virtual void OnStart() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnFixedUpdate() {}
+  // A class that does not override one of these three is dropped from that
+  // hook's list the first time the default runs, so the frame visits only
+  // the components that do something in it.
+  virtual void OnUpdate() { noUpdate_ = true; }
+  virtual void OnLateUpdate() { noLateUpdate_ = true; }
+  virtual void OnFixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnDestroy() {}
 
  private:
@@ -59,6 +62,9 @@ class Component : public Tracked {
   bool destroyed_ = false;
   bool wasActive_ = false;   // last activity reported through OnEnable/OnDisable
   bool pendingDestroy_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
+  bool noFixedUpdate_ = false;
   int worldIndex_ = -1;      // slot in the world's component list
 };
 

@@ -53,6 +53,9 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
 void World::Register(Component& c) {
   c.worldIndex_ = static_cast<int>(components_.size());
   components_.push_back(&c);
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
+  fixedUpdaters_.push_back(&c);
   if (creationDepth_ > 0) {
     pendingCreate_.push_back(&c);
   } else {
@@ -128,32 +131,37 @@ void World::Step(float dt, double realDt) {
     accumulator_ -= fixed;
     if (steps++ >= config_.maxPhysicsStepsPerFrame) continue;  // drop the backlog
     time_.fixedTime += fixed;
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnFixedUpdate();
-    }
+    RunHook<&Component::OnFixedUpdate, &Component::noFixedUpdate_>(fixedUpdaters_);
     for (WorldSystem* s : systems_) s->OnFixedStep(*this, static_cast<float>(fixed));
   }
   RunStarts();
 
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnUpdate();
-    }
-  }
+  RunHook<&Component::OnUpdate, &Component::noUpdate_>(updaters_);
   routines_.Tick(time_.frameCount, dt);
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateUpdate();
-    }
-  }
+  RunHook<&Component::OnLateUpdate, &Component::noLateUpdate_>(lateUpdaters_);
   for (WorldSystem* s : systems_) s->OnFrameEnd(*this);
   ProcessDestroys();
+  if (hooksDirty_) CompactHooks();
+}
+
+// Components created during the walk wait for the next frame, as they are
+// not started yet; destroyed ones stay allocated until the frame's end.
+template <auto Hook, bool Component::*Skip>
+void World::RunHook(std::vector<Component*>& list) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->*Skip || !c->started_ || !c->isActiveAndEnabled()) continue;
+    (c->*Hook)();
+    if (c->*Skip) hooksDirty_ = true;
+  }
+}
+
+void World::CompactHooks() {
+  hooksDirty_ = false;
+  std::erase_if(updaters_, [](Component* c) { return c->destroyed_ || c->noUpdate_; });
+  std::erase_if(lateUpdaters_, [](Component* c) { return c->destroyed_ || c->noLateUpdate_; });
+  std::erase_if(fixedUpdaters_, [](Component* c) { return c->destroyed_ || c->noFixedUpdate_; });
 }
 
 void World::Destroy(GameObject& object, float delay) {
@@ -238,6 +246,7 @@ void World::ProcessDestroys() {
 
 void World::CompactComponents() {
   componentsDirty_ = false;
+  CompactHooks();  // before the destroyed components are freed
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
   // Free destroyed components (destroyed objects keep theirs until freed).

@@ -135,6 +135,9 @@ class World {
   void ProcessDestroys();
   void ActivityChanged(GameObject& object);
   void CompactComponents();
+  void CompactHooks();
+  template <auto Hook, bool Component::*Skip>
+  void RunHook(std::vector<Component*>& list);
 
   WorldConfig config_;
   FrameTime time_;
@@ -145,6 +148,12 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   mutable LogOnce once_;
   std::vector<Component*> components_;  // null where a component was destroyed
+  // The components each frame hook visits, in creation order: every
+  // component until its class turns out not to override the hook.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  std::vector<Component*> fixedUpdaters_;
+  bool hooksDirty_ = false;
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   int creationDepth_ = 0;

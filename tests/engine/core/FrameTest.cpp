@@ -103,6 +103,42 @@ TEST(Frame, NestedRoutinesStopAndInvoke) {
   EXPECT_EQ(w.routines().Count(), 0);
 }
 
+// The frame visits only the components whose class has the hook; dropping
+// the others must keep the order, and a component destroyed during a walk
+// is not called again.
+TEST(Frame, HooksKeepCreationOrderWhenComponentsWithoutThemAreSkipped) {
+  std::vector<std::string> ev;  // outlives the world, whose objects write to it
+  struct LateOnly : Component {
+    std::vector<std::string>* events = nullptr;
+    void OnLateUpdate() override { events->push_back("b:late"); }
+  };
+  struct Killer : Component {
+    GameObject* target = nullptr;
+    void OnUpdate() override {
+      if (target) world().DestroyImmediate(*target);
+      target = nullptr;
+    }
+  };
+  World w;
+  w.CreateObject("a").AddComponent<Recorder>(&ev, "a");
+  w.CreateObject("b").AddComponent<LateOnly>().events = &ev;
+  w.Step(0.02f);
+  Killer& killer = w.CreateObject("k").AddComponent<Killer>();
+  GameObject& d = w.CreateObject("d");
+  d.AddComponent<Recorder>(&ev, "d");
+  w.CreateObject("c").AddComponent<Recorder>(&ev, "c");
+  w.Step(0.02f);
+  ev.clear();
+  killer.target = &d;
+  w.Step(0.02f);
+  EXPECT_EQ(ev, (std::vector<std::string>{"a:fixed", "d:fixed", "c:fixed", "a:update", "d:destroy", "c:update",
+                                          "a:late", "b:late", "c:late"}));
+  ev.clear();
+  w.Step(0.02f);
+  EXPECT_EQ(ev, (std::vector<std::string>{"a:fixed", "c:fixed", "a:update", "c:update", "a:late", "b:late",
+                                          "c:late"}));
+}
+
 TEST(Frame, DestroyAtEndOfFrameAndWeakHandles) {
   std::vector<std::string> ev;  // outlives the world, whose objects write to it
   World w;
