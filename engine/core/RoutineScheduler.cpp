@@ -66,6 +66,7 @@ void RoutineScheduler::Resume(Entry& first) {
 
 void RoutineScheduler::Finish(Entry& e) {
   e.done = true;
+  anyDone_ = true;
   if (e.handle) {
     e.handle.destroy();
     e.handle = {};
@@ -82,6 +83,7 @@ void RoutineScheduler::Stop(RoutineId id) {
   if (depth_ > 0) {
     // It may be the routine that is running now: destroy its frame later.
     e->done = true;
+    anyDone_ = true;
   } else {
     Finish(*e);
   }
@@ -136,7 +138,8 @@ void RoutineScheduler::Tick(std::uint64_t frame, float dt) {
 }
 
 void RoutineScheduler::Compact() {
-  if (depth_ > 0) return;
+  if (depth_ > 0 || !anyDone_) return;
+  anyDone_ = false;
   for (auto& e : entries_) {
     if (e->done && e->handle) {
       e->handle.destroy();

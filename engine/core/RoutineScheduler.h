@@ -49,6 +49,7 @@ class RoutineScheduler {
   std::uint64_t nextId_ = 1;
   std::uint64_t frame_ = 0;
   int depth_ = 0;  // resume nesting, to compact only at the outermost level
+  bool anyDone_ = false;  // an entry is done and waits for Compact
 };
 
 }  // namespace engine

@@ -143,8 +143,10 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
   for (engine::GameObject* o : sensor->Detected()) {
     MultiplayerSoldier* s = SoldierSeenIn(*o);
     if (!s || s == this || s->team == team || s->dying) continue;
+    const bool isTarget = s == target.get() && !seen.targetSeen;
+    if (!isTarget && seen.soldier) continue;  // the part is needed only for these two
     engine::GameObject* part = aimAtZones ? AimPart(*o, *s) : o;
-    if (s == target.get() && !seen.targetSeen) {
+    if (isTarget) {
       seen.targetSeen = true;
       targetCollider = part;
     }
@@ -153,6 +155,7 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
       seen.part = part;
       seen.distance = engine::math::Distance(here, o->transform().position());
     }
+    if (seen.soldier && (seen.targetSeen || !target.get())) break;
   }
   return seen;
 }
