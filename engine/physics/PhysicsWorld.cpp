@@ -12,6 +12,7 @@
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 #include "engine/physics/internal/QueryCallbacks.h"
 #include "engine/physics/internal/RayShapes.h"
+#include "engine/physics/internal/RayTraversal.h"
 
 namespace engine {
 
@@ -88,8 +89,13 @@ bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   const btVector3 from = ToBt(q.origin), to = ToBt(q.origin + dir * dist);
   ClosestRayCallback cb({q.mask, q.triggers, q.ignoreHierarchy}, from, to);
   RayWalker walker(from, to, cb);
-  m.broadphase.rayTest(from, to, walker);
-  m.queryBroadphase.rayTest(from, to, walker);
+  // A hit counts up to a hair beyond the nearest so far, so equally near
+  // colliders are all still tested.
+  auto reach = [&] { return cb.m_closestHitFraction * dist + 1e-3f; };
+  auto visit = [&](const btDbvtNode* leaf) { walker.process(static_cast<const btDbvtProxy*>(leaf->data)); };
+  for (const btDbvtBroadphase* phase : {&m.broadphase, &m.queryBroadphase})
+    for (const btDbvt& tree : phase->m_sets)
+      WalkRayNearestFirst(tree, from, walker.m_rayDirectionInverse, walker.m_signs, reach, visit, m.rayStack);
   if (!cb.collider) return false;
   if (hit) {
     hit->point = ToVec(cb.hitPoint);

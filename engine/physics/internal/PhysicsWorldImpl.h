@@ -12,6 +12,7 @@
 #include "engine/physics/internal/ContactTracker.h"
 #include "engine/physics/internal/PairFilter.h"
 #include "engine/physics/internal/Proxy.h"
+#include "engine/physics/internal/RayTraversal.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ struct PhysicsWorld::Impl {
   // of their own that never looks for pairs: moving them costs a tree
   // update, not a search for overlaps. Rays and overlap queries walk both.
   btDbvtBroadphase queryBroadphase;
+  std::vector<physics_internal::RayNode> rayStack;  // scratch for ray walks
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn;
   physics_internal::PairFilter filter;
