@@ -84,7 +84,9 @@ class NetServer {
   void Acknowledged(NetworkConnection& c, std::uint16_t seq);
   // Sends the collected unreliable messages as one packet (and clears them).
   void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
-  int TakeSlot();
+  // Spawned objects get the lowest free slot, so per-client records stay dense.
+  void TakeObjectSlot(NetworkIdentity& identity);
+  void ReleaseObjectSlot(NetworkIdentity& identity);
   double now() const;
 
   NetworkManager& manager_;
@@ -107,11 +109,12 @@ class NetServer {
   NetWriter scratch_;
   TransportEvent event_;  // reused by Receive
   CallDeflater deflater_;
-  std::vector<bool> slots_;  // taken connection slots
-  // This tick's moving objects, captured once for every client.
+  std::vector<NetworkIdentity*> objectSlots_;  // by slot; null where free
+  std::vector<int> freeObjectSlots_;
+  // This tick's moving objects, captured and quantised once for every client.
   struct Moving {
-    NetworkIdentity* identity;
-    NetworkTransform* transform;
+    NetId id;
+    std::uint32_t slot;
     TransformKey key;
     bool yawPitch;
     Vec3 position;

@@ -46,16 +46,51 @@ class NetworkConnection {
   int warningsInWindow_ = 0;
   PacketWriter reliable_;
   PacketWriter unreliable_;
-  int slot_ = -1;  // index of this client in every NetworkTransform's views
   // A ping waiting for the next send tick, with when it came.
   bool pongDue_ = false;
   double pongEcho_ = 0;
   double pongHeldSince_ = 0;
+  // What this client has of one moving object. Kept by the object's slot
+  // (NetServer's dense index of spawned objects); `id` tells whether the
+  // record is of the object in that slot now, so a reused slot starts over.
+  struct TransformView {
+    NetId id = kNoNetId;
+    bool hasBase = false;  // the client acknowledged a snapshot holding this object
+    bool baseYawPitch = true;
+    std::uint8_t sentCount = 0;
+    std::uint8_t sentHead = 0;  // next place in sentSeqs
+    std::uint32_t baseSeq = 0;
+    float priority = 0;
+    TransformKey baseKey;
+    TransformKey sentKey;  // what the latest send carried
+    double lastSent = -1e9;
+    std::array<std::uint32_t, TransformCodec::kEntryHistory> sentSeqs{};  // snapshots of the latest sends
+    bool SentRecently(std::uint32_t seq) const {
+      for (int i = 0; i < sentCount; ++i)
+        if (sentSeqs[static_cast<std::size_t>(i)] == seq) return true;
+      return false;
+    }
+    // Whether an entry in snapshot `seq` may be a delta: only against a
+    // state the client acknowledged and, having received few entries of
+    // the object since, still holds.
+    bool HasBaseline(bool yawPitch, std::uint32_t seq) const {
+      const std::uint32_t age = seq - baseSeq;
+      return hasBase && baseYawPitch == yawPitch && age >= 1 && age <= TransformCodec::kMaxAge &&
+             SentRecently(baseSeq);
+    }
+    void RecordSend(std::uint32_t seq) {
+      sentSeqs[sentHead] = seq;
+      sentHead = static_cast<std::uint8_t>((sentHead + 1) % TransformCodec::kEntryHistory);
+      if (sentCount < TransformCodec::kEntryHistory) ++sentCount;
+    }
+  };
+  std::vector<TransformView> views_;
   // Transform snapshots sent to this client: a sequence per Transforms
   // message and the entries of the latest ones, so an acknowledgement turns
   // them into baselines.
   static constexpr std::size_t kSnapshotRing = 64;
   struct SentEntry {
+    std::uint32_t slot;
     NetId id;
     bool yawPitch;
     TransformKey key;

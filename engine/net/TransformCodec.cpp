@@ -182,6 +182,32 @@ struct BitCounter {
   void WriteBits(std::uint32_t, int count) { bits += count; }
 };
 
+// Gathers an entry's fields in a register and hands the writer whole
+// 32-bit words: one call per word instead of one per field.
+class WordSink {
+ public:
+  explicit WordSink(NetWriter& w) : w_(w) {}
+  WordSink(const WordSink&) = delete;
+  WordSink& operator=(const WordSink&) = delete;
+  ~WordSink() {
+    if (count_ > 0) w_.WriteBits(static_cast<std::uint32_t>(bits_), count_);
+  }
+  void WriteBits(std::uint32_t value, int count) {
+    bits_ |= (std::uint64_t{value} & ((std::uint64_t{1} << count) - 1)) << count_;
+    count_ += count;
+    if (count_ >= 32) {
+      w_.WriteBits(static_cast<std::uint32_t>(bits_), 32);
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+ private:
+  NetWriter& w_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;  // below 32 between calls
+};
+
 constexpr int kDiffBits[3] = {4, 7, 11};
 
 template <class Sink>
@@ -310,7 +336,8 @@ bool ReadUnsigned(NetReader& r, std::uint32_t base, int fieldBits, bool wraps, b
 
 void TransformCodec::WriteEntry(NetWriter& w, NetId previous, NetId id, bool yawPitch, const TransformKey& key,
                                 const TransformKey* base, std::uint32_t age) {
-  EmitEntry(w, previous, id, yawPitch, key, base, age);
+  WordSink sink(w);
+  EmitEntry(sink, previous, id, yawPitch, key, base, age);
 }
 
 int TransformCodec::EntryBits(NetId previous, NetId id, bool yawPitch, const TransformKey& key,

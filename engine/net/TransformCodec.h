@@ -59,6 +59,9 @@ class TransformCodec {
  public:
   static constexpr float kPositionStep = 1.0f / 128;
   static constexpr std::uint32_t kMaxAge = 64;  // oldest baseline a delta may name
+  // How many of its latest entries of an object a client keeps; a delta
+  // names one of them as its baseline.
+  static constexpr int kEntryHistory = 8;
   static constexpr int kMinEntryBits = 11;      // the smallest entry on the wire
   static TransformKey Quantize(const TransformSample& s);
   // The sample a key stands for.
