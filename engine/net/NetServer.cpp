@@ -76,8 +76,9 @@ std::vector<NetworkConnection*> NetServer::connections() const {
 }
 
 NetworkIdentity* NetServer::Find(NetId id) const {
-  auto it = objects_.find(id);
-  return it == objects_.end() ? nullptr : it->second;
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                             [](const std::pair<NetId, NetworkIdentity*>& o, NetId x) { return o.first < x; });
+  return it != objects_.end() && it->first == id ? it->second : nullptr;
 }
 
 std::vector<NetworkIdentity*> NetServer::objects() const {
@@ -254,7 +255,7 @@ bool NetServer::Spawn(NetworkIdentity& identity, ConnectionId owner) {
   identity.isServer_ = true;
   identity.owner_ = owner;
   SetHostFlags(identity);
-  objects_[identity.netId_] = &identity;
+  objects_.emplace_back(identity.netId_, &identity);  // the newest id is the largest
   TakeObjectSlot(identity);
   pendingSpawns_.push_back(identity.netId_);
   for (NetworkBehaviour* b : identity.behaviours()) b->OnStartServer();
@@ -299,7 +300,7 @@ void NetServer::DestroyOwnedBy(ConnectionId id) {
 void NetServer::Unspawned(NetworkIdentity& identity) {
   const NetId id = identity.netId_;
   if (Find(id) != &identity) return;
-  objects_.erase(id);
+  std::erase_if(objects_, [id](const std::pair<NetId, NetworkIdentity*>& o) { return o.first == id; });
   ReleaseObjectSlot(identity);
   auto pending = std::find(pendingSpawns_.begin(), pendingSpawns_.end(), id);
   if (pending != pendingSpawns_.end()) {
@@ -517,6 +518,7 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   // A resend of what the client may still be receiving waits this long.
   const double resendAfter = std::max(0.1, c.rtt_.rtt() * 1.5 + interval);
   if (c.views_.size() < objectSlots_.size()) c.views_.resize(objectSlots_.size());
+  ApplyAcknowledged(c);
   NetworkConnection::TransformView* views = c.views_.data();
   const std::uint32_t next = c.snapshotSeq_ + 1;  // the snapshot the entries will go in
 
@@ -603,11 +605,11 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
     TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
                                delta ? seq - v.baseSeq : 0);
     previous = m.id;
-    record.entries.push_back({m.slot, m.id, m.yawPitch, m.key});
+    record.entries.push_back({m.slot, m.id, m.key, m.yawPitch, v.sends});
     v.priority = 0;
     v.lastSent = t;
     v.sentKey = m.key;
-    v.RecordSend(seq);
+    ++v.sends;
   }
   w.AlignToByte();
   c.unreliable_.End();
@@ -621,16 +623,28 @@ void NetServer::Acknowledged(NetworkConnection& c, std::uint16_t wire) {
   const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
   if (record.seq != seq || seq <= c.ackedSeq_) return;
   c.ackedSeq_ = seq;
-  for (const NetworkConnection::SentEntry& e : record.entries) {
-    // The view's id says whether the slot still holds that object.
-    if (e.slot >= c.views_.size()) continue;
-    NetworkConnection::TransformView& v = c.views_[e.slot];
-    if (v.id != e.id || (v.hasBase && v.baseSeq >= seq)) continue;
-    v.hasBase = true;
-    v.baseSeq = seq;
-    v.baseYawPitch = e.yawPitch;
-    v.baseKey = e.key;
+  // Taken in at the client's next send, which reads the same records.
+  if (c.pendingAcks_.size() < NetworkConnection::kSnapshotRing) c.pendingAcks_.push_back(seq);
+}
+
+void NetServer::ApplyAcknowledged(NetworkConnection& c) {
+  // Oldest first; no snapshot was written since, so every record still holds.
+  for (const std::uint32_t seq : c.pendingAcks_) {
+    const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
+    if (record.seq != seq) continue;
+    for (const NetworkConnection::SentEntry& e : record.entries) {
+      // The view's id says whether the slot still holds that object.
+      if (e.slot >= c.views_.size()) continue;
+      NetworkConnection::TransformView& v = c.views_[e.slot];
+      if (v.id != e.id || (v.hasBase && v.baseSeq >= seq)) continue;
+      v.hasBase = true;
+      v.baseSeq = seq;
+      v.baseSend = e.send;
+      v.baseYawPitch = e.yawPitch;
+      v.baseKey = e.key;
+    }
   }
+  c.pendingAcks_.clear();
 }
 
 void NetServer::SendDeltas() {
@@ -676,7 +690,7 @@ void NetServer::Shutdown() {
   connections_.clear();
   peers_.clear();
   closing_.clear();
-  std::map<NetId, NetworkIdentity*> objects;
+  std::vector<std::pair<NetId, NetworkIdentity*>> objects;
   objects.swap(objects_);
   pendingSpawns_.clear();
   objectSlots_.clear();

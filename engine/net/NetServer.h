@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/net/CallDeflater.h"
@@ -82,6 +83,8 @@ class NetServer {
   void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end);
   // A client's acknowledgement of the snapshot with this sequence.
   void Acknowledged(NetworkConnection& c, std::uint16_t seq);
+  // Turns the acknowledged snapshots' entries into the client's baselines.
+  void ApplyAcknowledged(NetworkConnection& c);
   // Sends the collected unreliable messages as one packet (and clears them).
   void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
   // Spawned objects get the lowest free slot, so per-client records stay dense.
@@ -100,7 +103,8 @@ class NetServer {
   };
   std::vector<Closing> closing_;
   ConnectionId nextConnection_ = 1;
-  std::map<NetId, NetworkIdentity*> objects_;
+  // Spawned objects by id, ascending: ids only grow, so a spawn appends.
+  std::vector<std::pair<NetId, NetworkIdentity*>> objects_;
   std::vector<NetId> pendingSpawns_;
   NetId nextNetId_ = 1;
   std::vector<std::vector<std::uint8_t>> localCommands_;  // framed messages from the host's client

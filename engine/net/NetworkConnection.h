@@ -53,37 +53,29 @@ class NetworkConnection {
   // What this client has of one moving object. Kept by the object's slot
   // (NetServer's dense index of spawned objects); `id` tells whether the
   // record is of the object in that slot now, so a reused slot starts over.
-  struct TransformView {
+  // One cache line: the send loop reads one per object per client.
+  struct alignas(64) TransformView {
     NetId id = kNoNetId;
-    bool hasBase = false;  // the client acknowledged a snapshot holding this object
-    bool baseYawPitch = true;
-    std::uint8_t sentCount = 0;
-    std::uint8_t sentHead = 0;  // next place in sentSeqs
     std::uint32_t baseSeq = 0;
     float priority = 0;
+    std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
+    std::uint8_t baseSend = 0;  // which of them the baseline was
+    bool hasBase = false;       // the client acknowledged a snapshot holding this object
+    bool baseYawPitch = true;
     TransformKey baseKey;
     TransformKey sentKey;  // what the latest send carried
     double lastSent = -1e9;
-    std::array<std::uint32_t, TransformCodec::kEntryHistory> sentSeqs{};  // snapshots of the latest sends
-    bool SentRecently(std::uint32_t seq) const {
-      for (int i = 0; i < sentCount; ++i)
-        if (sentSeqs[static_cast<std::size_t>(i)] == seq) return true;
-      return false;
-    }
     // Whether an entry in snapshot `seq` may be a delta: only against a
-    // state the client acknowledged and, having received few entries of
-    // the object since, still holds.
+    // state the client acknowledged and, having received fewer than
+    // kEntryHistory entries of the object since, still holds. The age bound
+    // keeps the send count's difference far below its wrap.
     bool HasBaseline(bool yawPitch, std::uint32_t seq) const {
       const std::uint32_t age = seq - baseSeq;
       return hasBase && baseYawPitch == yawPitch && age >= 1 && age <= TransformCodec::kMaxAge &&
-             SentRecently(baseSeq);
-    }
-    void RecordSend(std::uint32_t seq) {
-      sentSeqs[sentHead] = seq;
-      sentHead = static_cast<std::uint8_t>((sentHead + 1) % TransformCodec::kEntryHistory);
-      if (sentCount < TransformCodec::kEntryHistory) ++sentCount;
+             static_cast<std::uint8_t>(sends - baseSend) <= TransformCodec::kEntryHistory;
     }
   };
+  static_assert(sizeof(TransformView) == 64);
   std::vector<TransformView> views_;
   // Transform snapshots sent to this client: a sequence per Transforms
   // message and the entries of the latest ones, so an acknowledgement turns
@@ -92,8 +84,9 @@ class NetworkConnection {
   struct SentEntry {
     std::uint32_t slot;
     NetId id;
-    bool yawPitch;
     TransformKey key;
+    bool yawPitch;
+    std::uint8_t send;  // the object's send count when it went
   };
   struct SentSnapshot {
     std::uint32_t seq = 0;
@@ -101,6 +94,7 @@ class NetworkConnection {
   };
   std::uint32_t snapshotSeq_ = 0;  // of the latest sent; the first is 1
   std::uint32_t ackedSeq_ = 0;     // the newest acknowledged
+  std::vector<std::uint32_t> pendingAcks_;  // acknowledged since the last send, oldest first
   std::array<SentSnapshot, kSnapshotRing> sent_;
 };
 
