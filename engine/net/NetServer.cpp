@@ -497,8 +497,13 @@ void NetServer::CaptureTransforms() {
     NetworkTransform* nt = identity->networkTransform();
     if (!nt || identity->slot_ < 0) continue;
     const TransformSample s = nt->Capture();
-    moving_.push_back({id, static_cast<std::uint32_t>(identity->slot_), TransformCodec::Quantize(s), s.yawPitch,
-                       s.position, nt->clientAuthority ? identity->owner_ : kNoConnection});
+    const auto slot = static_cast<std::uint32_t>(identity->slot_);
+    const TransformKey key = TransformCodec::Quantize(s);
+    if (poses_.size() <= slot) poses_.resize(slot + 1);
+    Pose& pose = poses_[slot];
+    if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
+    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
+                       nt->clientAuthority ? identity->owner_ : kNoConnection});
   }
 }
 
@@ -517,23 +522,35 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   }
   // A resend of what the client may still be receiving waits this long.
   const double resendAfter = std::max(0.1, c.rtt_.rtt() * 1.5 + interval);
-  if (c.views_.size() < objectSlots_.size()) c.views_.resize(objectSlots_.size());
+  if (c.views_.size() < objectSlots_.size()) {
+    c.views_.resize(objectSlots_.size());
+    c.settled_.resize(objectSlots_.size());
+  }
   ApplyAcknowledged(c);
   NetworkConnection::TransformView* views = c.views_.data();
+  std::uint64_t* settled = c.settled_.data();
   const std::uint32_t next = c.snapshotSeq_ + 1;  // the snapshot the entries will go in
 
   chosen_.clear();
   int totalBits = 0;
   bool allForced = true;
+  // The client's records were last read a tick ago and are out of cache by
+  // now: fetch a few objects ahead.
+  constexpr std::size_t kAhead = 6;
+  for (std::size_t i = 0; i < std::min(kAhead, moving_.size()); ++i) __builtin_prefetch(&views[moving_[i].slot], 1);
   for (std::size_t i = 0; i < moving_.size(); ++i) {
+    if (i + kAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kAhead].slot], 1);
     const Moving& m = moving_[i];
-    if (m.skip == c.id_) continue;
+    // Found acknowledged at this pose before: nothing to do, and nothing
+    // of the client's record to read.
+    if (m.skip == c.id_ || settled[m.slot] == m.version) continue;
     NetworkConnection::TransformView& v = views[m.slot];
     if (v.id != m.id) {  // the slot's previous object is gone
       v = {};
       v.id = m.id;
     }
     const bool acked = v.hasBase && v.baseYawPitch == m.yawPitch && v.baseKey == m.key;
+    if (acked) settled[m.slot] = m.version;
     if (acked || (v.sentKey == m.key && t - v.lastSent < resendAfter)) {
       v.priority = 0;
       continue;
@@ -632,7 +649,11 @@ void NetServer::ApplyAcknowledged(NetworkConnection& c) {
   for (const std::uint32_t seq : c.pendingAcks_) {
     const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
     if (record.seq != seq) continue;
-    for (const NetworkConnection::SentEntry& e : record.entries) {
+    const std::size_t count = record.entries.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + 6 < count && record.entries[k + 6].slot < c.views_.size())
+        __builtin_prefetch(&c.views_[record.entries[k + 6].slot], 1);
+      const NetworkConnection::SentEntry& e = record.entries[k];
       // The view's id says whether the slot still holds that object.
       if (e.slot >= c.views_.size()) continue;
       NetworkConnection::TransformView& v = c.views_[e.slot];
@@ -642,6 +663,7 @@ void NetServer::ApplyAcknowledged(NetworkConnection& c) {
       v.baseSend = e.send;
       v.baseYawPitch = e.yawPitch;
       v.baseKey = e.key;
+      c.settled_[e.slot] = 0;  // the new baseline may differ from the pose found acknowledged
     }
   }
   c.pendingAcks_.clear();

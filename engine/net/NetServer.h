@@ -115,12 +115,23 @@ class NetServer {
   CallDeflater deflater_;
   std::vector<NetworkIdentity*> objectSlots_;  // by slot; null where free
   std::vector<int> freeObjectSlots_;
+  // Each slot's latest quantised pose; the version changes with the pose
+  // (and with the object), never repeating.
+  struct Pose {
+    NetId id = kNoNetId;
+    TransformKey key;
+    bool yawPitch = true;
+    std::uint64_t version = 0;
+  };
+  std::vector<Pose> poses_;
+  std::uint64_t poseVersion_ = 0;
   // This tick's moving objects, captured and quantised once for every client.
   struct Moving {
     NetId id;
     std::uint32_t slot;
     TransformKey key;
     bool yawPitch;
+    std::uint64_t version;
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
   };

@@ -77,6 +77,10 @@ class NetworkConnection {
   };
   static_assert(sizeof(TransformView) == 64);
   std::vector<TransformView> views_;
+  // By slot: the pose version at which the object was last found
+  // acknowledged (NetServer's pose versions start at 1), so an object that
+  // has not moved since costs the send loop one word.
+  std::vector<std::uint64_t> settled_;
   // Transform snapshots sent to this client: a sequence per Transforms
   // message and the entries of the latest ones, so an acknowledgement turns
   // them into baselines.
