@@ -389,23 +389,27 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
     for (auto& [id, c] : connections_) remote = remote || (c->ready_ && !c->local_);
     packed = remote && deflater_.Compress(args.data(), args.size(), &restarted);
   }
+  // The message body is the same for every client: written once, copied to each.
+  NetWriter& body = callBody_;
+  body.Clear();
+  if (packed) {
+    header.WriteHead(body);
+    body.WriteU8(restarted ? 1 : 0);
+    body.WriteVarU32(static_cast<std::uint32_t>(args.size()));
+    body.WriteBytes(deflater_.output().data(), deflater_.output().size());
+  } else {
+    header.Write(body, args);
+  }
+  const MsgType type = packed ? MsgType::PackedCall : MsgType::Call;
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
-      NetWriter body;
-      header.Write(body, args);
-      localCalls_.push_back(body.bytes());
+      NetWriter local;
+      header.Write(local, args);
+      localCalls_.push_back(local.bytes());
       continue;
     }
-    if (packed) {
-      NetWriter& w = c->reliable_.Begin(MsgType::PackedCall);
-      header.WriteHead(w);
-      w.WriteU8(restarted ? 1 : 0);
-      w.WriteVarU32(static_cast<std::uint32_t>(args.size()));
-      w.WriteBytes(deflater_.output().data(), deflater_.output().size());
-    } else {
-      header.Write(c->reliable_.Begin(MsgType::Call), args);
-    }
+    c->reliable_.Begin(type).WriteBytes(body.data(), body.size());
     c->reliable_.End();
   }
 }
@@ -559,10 +563,14 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     const bool forced = t - v.lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
     const bool delta = v.HasBaseline(m.yawPitch, next);
-    const int bits =
-        TransformCodec::EntryBits(0, 1, m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0) +
-        4;  // + a typical id gap
-    chosen_.push_back({i, v.priority, forced, bits});
+    Chosen& chosen = chosen_.emplace_back();
+    TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0,
+                              chosen.body);
+    const int bits = 1 + chosen.body.count + 4;  // + the smallest id gap and a typical one
+    chosen.index = i;
+    chosen.priority = v.priority;
+    chosen.forced = forced;
+    chosen.bits = bits;
     totalBits += bits;
     allForced = allForced && forced;
   }
@@ -594,16 +602,17 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   int bits = 0;
   for (std::size_t i = 0; i < chosen_.size(); ++i) {
     if (i > first && bits + chosen_[i].bits > kSnapshotBits) {
-      WriteSnapshot(c, t, first, i);
+      WriteSnapshot(c, t, first, i, next);
       first = i;
       bits = 0;
     }
     bits += chosen_[i].bits;
   }
-  WriteSnapshot(c, t, first, chosen_.size());
+  WriteSnapshot(c, t, first, chosen_.size(), next);
 }
 
-void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end) {
+void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end,
+                              std::uint32_t next) {
   const std::uint32_t seq = ++c.snapshotSeq_;
   NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
   record.seq = seq;
@@ -615,12 +624,19 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
   w.WriteF64(t);
   w.WriteVarU32(static_cast<std::uint32_t>(end - first));
   NetId previous = 0;
+  const bool packedForThis = seq == next;
   for (std::size_t i = first; i < end; ++i) {
     const Moving& m = moving_[chosen_[i].index];
     NetworkConnection::TransformView& v = c.views_[m.slot];
-    const bool delta = v.HasBaseline(m.yawPitch, seq);
-    TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
-                               delta ? seq - v.baseSeq : 0);
+    if (packedForThis) {
+      TransformCodec::WritePacked(w, previous, m.id, chosen_[i].body);
+    } else {
+      // Packed for the tick's first snapshot; this one is later, so a
+      // delta's age (and whether it may be one) changed.
+      const bool delta = v.HasBaseline(m.yawPitch, seq);
+      TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
+                                 delta ? seq - v.baseSeq : 0);
+    }
     previous = m.id;
     record.entries.push_back({m.slot, m.id, m.key, m.yawPitch, v.sends});
     v.priority = 0;

@@ -17,6 +17,7 @@
 #include "engine/net/PacketWriter.h"
 #include "engine/net/Protocol.h"
 #include "engine/net/ServerMessageHandler.h"
+#include "engine/net/TransformCodec.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -80,7 +81,9 @@ class NetServer {
   void SendTick(NetworkConnection& c, double t);
   void CaptureTransforms();
   void SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes);
-  void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end);
+  // Entries [first, end) of chosen_ as one Transforms message; `next` is the
+  // sequence their bodies were packed for.
+  void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end, std::uint32_t next);
   // A client's acknowledgement of the snapshot with this sequence.
   void Acknowledged(NetworkConnection& c, std::uint16_t seq);
   // Turns the acknowledged snapshots' entries into the client's baselines.
@@ -111,6 +114,7 @@ class NetServer {
   std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
   double nextTransformSend_ = 0;
   NetWriter scratch_;
+  NetWriter callBody_;  // a broadcast call's message body
   TransportEvent event_;  // reused by Receive
   CallDeflater deflater_;
   std::vector<NetworkIdentity*> objectSlots_;  // by slot; null where free
@@ -142,6 +146,7 @@ class NetServer {
     float priority;
     bool forced;
     int bits;
+    TransformCodec::PackedEntry body;
   };
   std::vector<Chosen> chosen_;
   ServerMessageHandler handler_;
