@@ -31,6 +31,9 @@ constexpr std::size_t kTickOverheadBytes = 28 + 4 + 2 * 8;
 constexpr float kNearMetres = 50;
 constexpr float kViewCosine = 0.64f;  // a 50 degree half angle
 constexpr double kMaxInterval = 1.0;
+// A client's per-object records were last read a tick ago and are out of
+// cache by now: the send loops fetch this many objects ahead.
+constexpr std::size_t kPrefetchAhead = 6;
 
 // How fast an object's priority grows for a viewer at `eye` looking along
 // `forward`: 1 is every tick.
@@ -538,12 +541,10 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   chosen_.clear();
   int totalBits = 0;
   bool allForced = true;
-  // The client's records were last read a tick ago and are out of cache by
-  // now: fetch a few objects ahead.
-  constexpr std::size_t kAhead = 6;
-  for (std::size_t i = 0; i < std::min(kAhead, moving_.size()); ++i) __builtin_prefetch(&views[moving_[i].slot], 1);
+  for (std::size_t i = 0; i < std::min(kPrefetchAhead, moving_.size()); ++i)
+    __builtin_prefetch(&views[moving_[i].slot], 1);
   for (std::size_t i = 0; i < moving_.size(); ++i) {
-    if (i + kAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kAhead].slot], 1);
+    if (i + kPrefetchAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kPrefetchAhead].slot], 1);
     const Moving& m = moving_[i];
     // Found acknowledged at this pose before: nothing to do, and nothing
     // of the client's record to read.
@@ -667,8 +668,8 @@ void NetServer::ApplyAcknowledged(NetworkConnection& c) {
     if (record.seq != seq) continue;
     const std::size_t count = record.entries.size();
     for (std::size_t k = 0; k < count; ++k) {
-      if (k + 6 < count && record.entries[k + 6].slot < c.views_.size())
-        __builtin_prefetch(&c.views_[record.entries[k + 6].slot], 1);
+      if (k + kPrefetchAhead < count && record.entries[k + kPrefetchAhead].slot < c.views_.size())
+        __builtin_prefetch(&c.views_[record.entries[k + kPrefetchAhead].slot], 1);
       const NetworkConnection::SentEntry& e = record.entries[k];
       // The view's id says whether the slot still holds that object.
       if (e.slot >= c.views_.size()) continue;
@@ -733,6 +734,7 @@ void NetServer::Shutdown() {
   pendingSpawns_.clear();
   objectSlots_.clear();
   freeObjectSlots_.clear();
+  poses_.clear();
   for (auto& [id, identity] : objects) {
     identity->netId_ = kNoNetId;
     identity->slot_ = -1;
