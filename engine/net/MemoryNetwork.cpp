@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -31,6 +30,9 @@ struct Pending {
   TransportEvent event;
 };
 
+// The inbox is a heap with the earliest (then first sent) packet on top.
+bool Later(const Pending& a, const Pending& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+
 }  // namespace
 
 class MemoryEndpoint;
@@ -41,7 +43,7 @@ struct MemoryNetwork::Hub {
   Random random;
   std::uint64_t seq = 0;
   PeerId nextId = 1;
-  std::unordered_map<PeerId, MemoryEndpoint*> endpoints;
+  std::vector<MemoryEndpoint*> endpoints;  // by id; null once closed
   std::map<std::uint16_t, PeerId> listeners;
   // Payload buffers of delivered packets, reused by the next sends, so a
   // steady exchange allocates nothing.
@@ -52,14 +54,15 @@ class MemoryEndpoint final : public Transport {
  public:
   MemoryEndpoint(std::shared_ptr<MemoryNetwork::Hub> hub, MemoryNetwork::Clock clock, std::uint16_t port)
       : hub_(std::move(hub)), clock_(std::move(clock)), port_(port), id_(hub_->nextId++) {
+    if (hub_->endpoints.size() <= id_) hub_->endpoints.resize(id_ + 1, nullptr);
     hub_->endpoints[id_] = this;
   }
 
   ~MemoryEndpoint() override {
-    std::vector<PeerId> peers;
-    for (auto& [peer, link] : links_) peers.push_back(peer);
-    for (PeerId p : peers) Disconnect(p, port_ != 0 ? DisconnectReason::ServerStopped : DisconnectReason::Left);
-    hub_->endpoints.erase(id_);
+    for (std::size_t p = 0; p < links_.size(); ++p)
+      if (links_[p].open)
+        Disconnect(static_cast<PeerId>(p), port_ != 0 ? DisconnectReason::ServerStopped : DisconnectReason::Left);
+    hub_->endpoints[id_] = nullptr;
     if (port_ != 0) {
       auto it = hub_->listeners.find(port_);
       if (it != hub_->listeners.end() && it->second == id_) hub_->listeners.erase(it);
@@ -82,20 +85,17 @@ class MemoryEndpoint final : public Transport {
     const double serverNow = server->clock_();
     const double reachesServer = serverNow + hub_->conditions.latency;
     const double reachesClient = now + 2 * hub_->conditions.latency;
-    links_[server->id_] = {reachesServer, serverNow - now};
-    server->links_[id_] = {reachesClient, now - serverNow};
+    OpenLink(server->id_) = {true, reachesServer, serverNow - now};
+    server->OpenLink(id_) = {true, reachesClient, now - serverNow};
     server->Deliver(*server, id_, TransportEvent::Type::Connected, reachesServer);
     Deliver(*this, server->id_, TransportEvent::Type::Connected, reachesClient);
   }
 
   bool Poll(TransportEvent& out) override {
     const double now = clock_() + kClockSlack;
-    auto best = inbox_.end();
-    for (auto it = inbox_.begin(); it != inbox_.end(); ++it)
-      if (it->due <= now && (best == inbox_.end() || it->due < best->due ||
-                             (it->due == best->due && it->seq < best->seq)))
-        best = it;
-    if (best == inbox_.end()) return false;
+    if (inbox_.empty() || inbox_.front().due > now) return false;
+    std::pop_heap(inbox_.begin(), inbox_.end(), Later);
+    Pending* best = &inbox_.back();
     // The caller's old buffer goes back to the pool; it keeps the packet's.
     out.data.swap(best->event.data);
     out.type = best->event.type;
@@ -104,28 +104,26 @@ class MemoryEndpoint final : public Transport {
     out.reason = best->event.reason;
     if (best->event.data.capacity() > 0 && hub_->spare.size() < kSpareBuffers)
       hub_->spare.push_back(std::move(best->event.data));
-    inbox_.erase(best);
-    if (out.type == TransportEvent::Type::Disconnected) links_.erase(out.peer);
-    if (out.type == TransportEvent::Type::Data && out.channel == Channel::Reliable) {
-      auto link = links_.find(out.peer);
-      if (link != links_.end()) Bundle(link->second, kAckBytes);
-    }
+    inbox_.pop_back();
+    if (out.type == TransportEvent::Type::Disconnected) CloseLink(out.peer);
+    if (out.type == TransportEvent::Type::Data && out.channel == Channel::Reliable)
+      if (Link* link = FindLink(out.peer)) Bundle(*link, kAckBytes);
     return true;
   }
 
   void Send(PeerId peer, Channel channel, const std::uint8_t* data, std::size_t size) override {
-    auto link = links_.find(peer);
+    Link* link = FindLink(peer);
     MemoryEndpoint* target = Find(peer);
-    if (link == links_.end() || !target) return;
-    Bundle(link->second, size + (channel == Channel::Reliable ? kReliableCommandBytes : kUnreliableCommandBytes));
+    if (!link || !target) return;
+    Bundle(*link, size + (channel == Channel::Reliable ? kReliableCommandBytes : kUnreliableCommandBytes));
     const LinkConditions& c = hub_->conditions;
     // Due by the receiver's clock, which is the one that delivers it.
-    double due = clock_() + link->second.clockOffset + c.latency +
+    double due = clock_() + link->clockOffset + c.latency +
                  (c.jitter > 0 ? c.jitter * hub_->random.Value() : 0.0);
     if (channel == Channel::Reliable) {
       // Reliable traffic keeps its order across jitter.
-      due = std::max(due, link->second.lastReliableDue);
-      link->second.lastReliableDue = due;
+      due = std::max(due, link->lastReliableDue);
+      link->lastReliableDue = due;
     } else {
       if (c.loss > 0 && hub_->random.Value() < c.loss) return;
       if (c.reorder > 0 && hub_->random.Value() < c.reorder) due += c.latency + c.jitter + 0.02;
@@ -139,17 +137,17 @@ class MemoryEndpoint final : public Transport {
       hub_->spare.pop_back();
     }
     ev.data.assign(data, data + size);
-    target->inbox_.push_back({due, hub_->seq++, std::move(ev)});
+    target->Push({due, hub_->seq++, std::move(ev)});
   }
 
   void Disconnect(PeerId peer, DisconnectReason reason) override {
-    auto link = links_.find(peer);
-    if (link == links_.end()) return;
-    const double due =
-        std::max(clock_() + link->second.clockOffset + hub_->conditions.latency, link->second.lastReliableDue);
-    links_.erase(link);
+    Link* link = FindLink(peer);
+    if (!link) return;
+    const double due = std::max(clock_() + link->clockOffset + hub_->conditions.latency, link->lastReliableDue);
+    CloseLink(peer);
     // Nothing more from that peer reaches us.
-    std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; });
+    if (std::erase_if(inbox_, [peer](const Pending& p) { return p.event.peer == peer; }) > 0)
+      std::make_heap(inbox_.begin(), inbox_.end(), Later);
     if (MemoryEndpoint* target = Find(peer)) {
       target->Deliver(*target, id_, TransportEvent::Type::Disconnected, due, reason);
     }
@@ -157,12 +155,13 @@ class MemoryEndpoint final : public Transport {
 
   // Closes the datagrams bundled for each peer and counts them on both ends.
   void Flush() override {
-    for (auto& [peer, link] : links_) {
+    for (std::size_t peer = 0; peer < links_.size(); ++peer) {
+      Link& link = links_[peer];
       if (link.datagrams == 0) continue;
       const std::uint64_t bytes = link.bytes + link.datagrams * (kIpUdpBytes + kEnetHeaderBytes);
       stats_.bytesSent += bytes;
       stats_.packetsSent += link.datagrams;
-      if (MemoryEndpoint* target = Find(peer)) {
+      if (MemoryEndpoint* target = Find(static_cast<PeerId>(peer))) {
         target->stats_.bytesReceived += bytes;
         target->stats_.packetsReceived += link.datagrams;
       }
@@ -177,6 +176,7 @@ class MemoryEndpoint final : public Transport {
 
  private:
   struct Link {
+    bool open = false;
     double lastReliableDue = 0;  // in the peer's clock
     double clockOffset = 0;      // the peer's clock minus ours
     // The datagrams bundled since the last Flush: their payload bytes, their
@@ -200,9 +200,23 @@ class MemoryEndpoint final : public Transport {
     link.room = fragments * kPayload - commandBytes;
   }
 
-  MemoryEndpoint* Find(PeerId id) const {
-    auto it = hub_->endpoints.find(id);
-    return it == hub_->endpoints.end() ? nullptr : it->second;
+  MemoryEndpoint* Find(PeerId id) const { return id < hub_->endpoints.size() ? hub_->endpoints[id] : nullptr; }
+
+  // Links are kept by the peer's id (endpoint ids are small and dense).
+  Link* FindLink(PeerId peer) {
+    return peer < links_.size() && links_[peer].open ? &links_[peer] : nullptr;
+  }
+  Link& OpenLink(PeerId peer) {
+    if (links_.size() <= peer) links_.resize(peer + 1);
+    return links_[peer];
+  }
+  void CloseLink(PeerId peer) {
+    if (peer < links_.size()) links_[peer] = {};
+  }
+
+  void Push(Pending p) {
+    inbox_.push_back(std::move(p));
+    std::push_heap(inbox_.begin(), inbox_.end(), Later);
   }
 
   void Deliver(MemoryEndpoint& to, PeerId from, TransportEvent::Type type, double due,
@@ -211,14 +225,14 @@ class MemoryEndpoint final : public Transport {
     ev.type = type;
     ev.peer = from;
     ev.reason = reason;
-    to.inbox_.push_back({due, hub_->seq++, std::move(ev)});
+    to.Push({due, hub_->seq++, std::move(ev)});
   }
 
   std::shared_ptr<MemoryNetwork::Hub> hub_;
   MemoryNetwork::Clock clock_;
   std::uint16_t port_;
   PeerId id_;
-  std::unordered_map<PeerId, Link> links_;
+  std::vector<Link> links_;
   std::vector<Pending> inbox_;
   TransportStats stats_;
 };

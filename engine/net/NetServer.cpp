@@ -1,6 +1,7 @@
 #include "engine/net/NetServer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,18 +31,23 @@ constexpr std::size_t kTickOverheadBytes = 28 + 4 + 2 * 8;
 constexpr float kNearMetres = 50;
 constexpr float kViewCosine = 0.64f;  // a 50 degree half angle
 constexpr double kMaxInterval = 1.0;
+// A client's per-object records were last read a tick ago and are out of
+// cache by now: the send loops fetch this many objects ahead.
+constexpr std::size_t kPrefetchAhead = 6;
 
 // How fast an object's priority grows for a viewer at `eye` looking along
 // `forward`: 1 is every tick.
+// Squared distances and a dot product decide; a square root is taken only
+// for a far object out of view.
 float Weight(bool hasView, const Vec3& eye, const Vec3& forward, const Vec3& position, float minimum) {
   if (!hasView) return 1;
   const Vec3 to = position - eye;
-  const float d = glm::length(to);
-  if (!(d > kNearMetres)) return 1;
-  const float cosine = glm::dot(to, forward) / d;
-  if (cosine >= kViewCosine) return 1;
-  const float side = cosine > 0 ? 2.0f : 1.0f;  // beside the view rather than behind
-  return std::clamp(side * kNearMetres / d, minimum, 1.0f);
+  const float d2 = glm::dot(to, to);
+  if (!(d2 > kNearMetres * kNearMetres)) return 1;
+  const float along = glm::dot(to, forward);
+  if (along > 0 && along * along >= kViewCosine * kViewCosine * d2) return 1;
+  const float side = along > 0 ? 2.0f : 1.0f;  // beside the view rather than behind
+  return std::clamp(side * kNearMetres / std::sqrt(d2), minimum, 1.0f);
 }
 
 std::string Describe(const NetworkConnection& c) {
@@ -73,8 +79,9 @@ std::vector<NetworkConnection*> NetServer::connections() const {
 }
 
 NetworkIdentity* NetServer::Find(NetId id) const {
-  auto it = objects_.find(id);
-  return it == objects_.end() ? nullptr : it->second;
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                             [](const std::pair<NetId, NetworkIdentity*>& o, NetId x) { return o.first < x; });
+  return it != objects_.end() && it->first == id ? it->second : nullptr;
 }
 
 std::vector<NetworkIdentity*> NetServer::objects() const {
@@ -96,7 +103,6 @@ void NetServer::Receive() {
       c->address_ = transport_->PeerAddress(ev.peer);
       c->openedAt_ = now();
       c->nextPing_ = now();
-      c->slot_ = TakeSlot();
       peers_[ev.peer] = c->id_;
       connections_[c->id_] = std::move(c);
       continue;
@@ -216,7 +222,6 @@ void NetServer::CloseMarked() {
       transport_->Disconnect(c->peer_, x.reason);
       peers_.erase(c->peer_);
     }
-    if (c->slot_ >= 0) slots_[static_cast<std::size_t>(c->slot_)] = false;
     if (c->local_)
       for (auto& [id, identity] : objects_) {
         identity->isClient_ = false;
@@ -253,7 +258,8 @@ bool NetServer::Spawn(NetworkIdentity& identity, ConnectionId owner) {
   identity.isServer_ = true;
   identity.owner_ = owner;
   SetHostFlags(identity);
-  objects_[identity.netId_] = &identity;
+  objects_.emplace_back(identity.netId_, &identity);  // the newest id is the largest
+  TakeObjectSlot(identity);
   pendingSpawns_.push_back(identity.netId_);
   for (NetworkBehaviour* b : identity.behaviours()) b->OnStartServer();
   return true;
@@ -297,7 +303,8 @@ void NetServer::DestroyOwnedBy(ConnectionId id) {
 void NetServer::Unspawned(NetworkIdentity& identity) {
   const NetId id = identity.netId_;
   if (Find(id) != &identity) return;
-  objects_.erase(id);
+  std::erase_if(objects_, [id](const std::pair<NetId, NetworkIdentity*>& o) { return o.first == id; });
+  ReleaseObjectSlot(identity);
   auto pending = std::find(pendingSpawns_.begin(), pendingSpawns_.end(), id);
   if (pending != pendingSpawns_.end()) {
     pendingSpawns_.erase(pending);
@@ -385,23 +392,27 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
     for (auto& [id, c] : connections_) remote = remote || (c->ready_ && !c->local_);
     packed = remote && deflater_.Compress(args.data(), args.size(), &restarted);
   }
+  // The message body is the same for every client: written once, copied to each.
+  NetWriter& body = callBody_;
+  body.Clear();
+  if (packed) {
+    header.WriteHead(body);
+    body.WriteU8(restarted ? 1 : 0);
+    body.WriteVarU32(static_cast<std::uint32_t>(args.size()));
+    body.WriteBytes(deflater_.output().data(), deflater_.output().size());
+  } else {
+    header.Write(body, args);
+  }
+  const MsgType type = packed ? MsgType::PackedCall : MsgType::Call;
   for (auto& [id, c] : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
-      NetWriter body;
-      header.Write(body, args);
-      localCalls_.push_back(body.bytes());
+      NetWriter local;
+      header.Write(local, args);
+      localCalls_.push_back(local.bytes());
       continue;
     }
-    if (packed) {
-      NetWriter& w = c->reliable_.Begin(MsgType::PackedCall);
-      header.WriteHead(w);
-      w.WriteU8(restarted ? 1 : 0);
-      w.WriteVarU32(static_cast<std::uint32_t>(args.size()));
-      w.WriteBytes(deflater_.output().data(), deflater_.output().size());
-    } else {
-      header.Write(c->reliable_.Begin(MsgType::Call), args);
-    }
+    c->reliable_.Begin(type).WriteBytes(body.data(), body.size());
     c->reliable_.End();
   }
 }
@@ -447,16 +458,25 @@ void NetServer::Send() {
   transport_->Flush();
 }
 
-int NetServer::TakeSlot() {
-  std::size_t slot = 0;
-  while (slot < slots_.size() && slots_[slot]) ++slot;
-  if (slot == slots_.size()) slots_.push_back(false);
-  slots_[slot] = true;
-  // A new client starts with nothing acknowledged.
-  for (auto& [id, identity] : objects_)
-    if (NetworkTransform* nt = identity->networkTransform())
-      if (slot < nt->views_.size()) nt->views_[slot] = {};
-  return static_cast<int>(slot);
+void NetServer::TakeObjectSlot(NetworkIdentity& identity) {
+  if (freeObjectSlots_.empty()) {
+    identity.slot_ = static_cast<int>(objectSlots_.size());
+    objectSlots_.push_back(&identity);
+    return;
+  }
+  // The lowest free one, so the slots stay packed at the front.
+  auto lowest = std::min_element(freeObjectSlots_.begin(), freeObjectSlots_.end());
+  identity.slot_ = *lowest;
+  *lowest = freeObjectSlots_.back();
+  freeObjectSlots_.pop_back();
+  objectSlots_[static_cast<std::size_t>(identity.slot_)] = &identity;
+}
+
+void NetServer::ReleaseObjectSlot(NetworkIdentity& identity) {
+  if (identity.slot_ < 0) return;
+  objectSlots_[static_cast<std::size_t>(identity.slot_)] = nullptr;
+  freeObjectSlots_.push_back(identity.slot_);
+  identity.slot_ = -1;
 }
 
 void NetServer::SendTick(NetworkConnection& c, double t) {
@@ -480,19 +500,21 @@ void NetServer::SendTick(NetworkConnection& c, double t) {
 
 void NetServer::CaptureTransforms() {
   moving_.clear();
-  const std::size_t slotCount = slots_.size();
   for (auto& [id, identity] : objects_) {
     NetworkTransform* nt = identity->networkTransform();
-    if (!nt) continue;
-    if (nt->views_.size() < slotCount) nt->views_.resize(slotCount);
+    if (!nt || identity->slot_ < 0) continue;
     const TransformSample s = nt->Capture();
-    moving_.push_back({identity, nt, TransformCodec::Quantize(s), s.yawPitch, s.position,
+    const auto slot = static_cast<std::uint32_t>(identity->slot_);
+    const TransformKey key = TransformCodec::Quantize(s);
+    if (poses_.size() <= slot) poses_.resize(slot + 1);
+    Pose& pose = poses_[slot];
+    if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
+    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
                        nt->clientAuthority ? identity->owner_ : kNoConnection});
   }
 }
 
 void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes) {
-  const std::size_t slot = static_cast<std::size_t>(c.slot_);
   const double interval = manager_.transformSendRate > 0 ? 1.0 / manager_.transformSendRate : 0.0;
   const float minimumWeight = static_cast<float>(interval / kMaxInterval);
   // The client's view: its player's position and where it looks.
@@ -507,64 +529,91 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   }
   // A resend of what the client may still be receiving waits this long.
   const double resendAfter = std::max(0.1, c.rtt_.rtt() * 1.5 + interval);
+  if (c.views_.size() < objectSlots_.size()) {
+    c.views_.resize(objectSlots_.size());
+    c.settled_.resize(objectSlots_.size());
+  }
+  ApplyAcknowledged(c);
+  NetworkConnection::TransformView* views = c.views_.data();
+  std::uint64_t* settled = c.settled_.data();
+  const std::uint32_t next = c.snapshotSeq_ + 1;  // the snapshot the entries will go in
 
   chosen_.clear();
+  int totalBits = 0;
+  bool allForced = true;
+  for (std::size_t i = 0; i < std::min(kPrefetchAhead, moving_.size()); ++i)
+    __builtin_prefetch(&views[moving_[i].slot], 1);
   for (std::size_t i = 0; i < moving_.size(); ++i) {
-    Moving& m = moving_[i];
-    if (m.skip == c.id_) continue;
-    NetworkTransform::ClientView& v = m.transform->views_[slot];
+    if (i + kPrefetchAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kPrefetchAhead].slot], 1);
+    const Moving& m = moving_[i];
+    // Found acknowledged at this pose before: nothing to do, and nothing
+    // of the client's record to read.
+    if (m.skip == c.id_ || settled[m.slot] == m.version) continue;
+    NetworkConnection::TransformView& v = views[m.slot];
+    if (v.id != m.id) {  // the slot's previous object is gone
+      v = {};
+      v.id = m.id;
+    }
     const bool acked = v.hasBase && v.baseYawPitch == m.yawPitch && v.baseKey == m.key;
-    const bool inFlight = v.sentKey == m.key && t - v.lastSent < resendAfter;
-    if (acked || inFlight) {
+    if (acked) settled[m.slot] = m.version;
+    if (acked || (v.sentKey == m.key && t - v.lastSent < resendAfter)) {
       v.priority = 0;
       continue;
     }
     v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
     const bool forced = t - v.lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
-    const std::uint32_t next = c.snapshotSeq_ + 1;  // about the snapshot it will go in
     const bool delta = v.HasBaseline(m.yawPitch, next);
-    const int bits =
-        TransformCodec::EntryBits(0, 1, m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0);
-    chosen_.push_back({i, v.priority, forced, bits + 4});  // + a typical id gap
+    Chosen& chosen = chosen_.emplace_back();
+    TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0,
+                              chosen.body);
+    const int bits = 1 + chosen.body.count + 4;  // + the smallest id gap and a typical one
+    chosen.index = i;
+    chosen.priority = v.priority;
+    chosen.forced = forced;
+    chosen.bits = bits;
+    totalBits += bits;
+    allForced = allForced && forced;
   }
   if (chosen_.empty()) return;
 
   // Reliable data went first; transforms share what is left of the tick's
   // budget, most urgent first. Forced ones go whatever the budget.
-  std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) {
-    if (a.forced != b.forced) return a.forced;
-    if (a.priority != b.priority) return a.priority > b.priority;
-    return a.index < b.index;
-  });
   const double perTick = interval > 0 ? manager_.clientBytesPerSecond * interval : 1e12;
   const double room = perTick - static_cast<double>(reliableBytes + c.unreliable_.size() + kTickOverheadBytes) - 16;
-  double used = 0;
-  std::size_t keep = 0;
-  for (; keep < chosen_.size(); ++keep) {
-    const double bytes = chosen_[keep].bits / 8.0;
-    if (!chosen_[keep].forced && used + bytes > room) break;
-    used += bytes;
+  if (!allForced && totalBits / 8.0 > room) {
+    std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) {
+      if (a.forced != b.forced) return a.forced;
+      if (a.priority != b.priority) return a.priority > b.priority;
+      return a.index < b.index;
+    });
+    double used = 0;
+    std::size_t keep = 0;
+    for (; keep < chosen_.size(); ++keep) {
+      const double bytes = chosen_[keep].bits / 8.0;
+      if (!chosen_[keep].forced && used + bytes > room) break;
+      used += bytes;
+    }
+    chosen_.resize(keep);
+    if (chosen_.empty()) return;
+    // Ids go up within a snapshot.
+    std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) { return a.index < b.index; });
   }
-  chosen_.resize(keep);
-  if (chosen_.empty()) return;
-  // Ids go up within a snapshot.
-  std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) { return a.index < b.index; });
   std::size_t first = 0;
   int bits = 0;
   for (std::size_t i = 0; i < chosen_.size(); ++i) {
     if (i > first && bits + chosen_[i].bits > kSnapshotBits) {
-      WriteSnapshot(c, t, first, i);
+      WriteSnapshot(c, t, first, i, next);
       first = i;
       bits = 0;
     }
     bits += chosen_[i].bits;
   }
-  WriteSnapshot(c, t, first, chosen_.size());
+  WriteSnapshot(c, t, first, chosen_.size(), next);
 }
 
-void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end) {
-  const std::size_t slot = static_cast<std::size_t>(c.slot_);
+void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end,
+                              std::uint32_t next) {
   const std::uint32_t seq = ++c.snapshotSeq_;
   NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
   record.seq = seq;
@@ -576,22 +625,25 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
   w.WriteF64(t);
   w.WriteVarU32(static_cast<std::uint32_t>(end - first));
   NetId previous = 0;
+  const bool packedForThis = seq == next;
   for (std::size_t i = first; i < end; ++i) {
-    Moving& m = moving_[chosen_[i].index];
-    NetworkTransform::ClientView& v = m.transform->views_[slot];
-    const NetId id = m.identity->netId_;
-    const bool delta = v.HasBaseline(m.yawPitch, seq);
-    TransformCodec::WriteEntry(w, previous, id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
-                               delta ? seq - v.baseSeq : 0);
-    previous = id;
-    record.entries.push_back({id, m.yawPitch, m.key});
+    const Moving& m = moving_[chosen_[i].index];
+    NetworkConnection::TransformView& v = c.views_[m.slot];
+    if (packedForThis) {
+      TransformCodec::WritePacked(w, previous, m.id, chosen_[i].body);
+    } else {
+      // Packed for the tick's first snapshot; this one is later, so a
+      // delta's age (and whether it may be one) changed.
+      const bool delta = v.HasBaseline(m.yawPitch, seq);
+      TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
+                                 delta ? seq - v.baseSeq : 0);
+    }
+    previous = m.id;
+    record.entries.push_back({m.slot, m.id, m.key, m.yawPitch, v.sends});
     v.priority = 0;
     v.lastSent = t;
     v.sentKey = m.key;
-    for (int k = NetworkTransform::kEntryHistory - 1; k > 0; --k)
-      v.sentSeqs[static_cast<std::size_t>(k)] = v.sentSeqs[static_cast<std::size_t>(k - 1)];
-    v.sentSeqs[0] = seq;
-    v.sentCount = std::min(v.sentCount + 1, NetworkTransform::kEntryHistory);
+    ++v.sends;
   }
   w.AlignToByte();
   c.unreliable_.End();
@@ -605,18 +657,33 @@ void NetServer::Acknowledged(NetworkConnection& c, std::uint16_t wire) {
   const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
   if (record.seq != seq || seq <= c.ackedSeq_) return;
   c.ackedSeq_ = seq;
-  const std::size_t slot = static_cast<std::size_t>(c.slot_);
-  for (const NetworkConnection::SentEntry& e : record.entries) {
-    NetworkIdentity* identity = Find(e.id);
-    NetworkTransform* nt = identity ? identity->networkTransform() : nullptr;
-    if (!nt || slot >= nt->views_.size()) continue;
-    NetworkTransform::ClientView& v = nt->views_[slot];
-    if (v.hasBase && v.baseSeq >= seq) continue;
-    v.hasBase = true;
-    v.baseSeq = seq;
-    v.baseYawPitch = e.yawPitch;
-    v.baseKey = e.key;
+  // Taken in at the client's next send, which reads the same records.
+  if (c.pendingAcks_.size() < NetworkConnection::kSnapshotRing) c.pendingAcks_.push_back(seq);
+}
+
+void NetServer::ApplyAcknowledged(NetworkConnection& c) {
+  // Oldest first; no snapshot was written since, so every record still holds.
+  for (const std::uint32_t seq : c.pendingAcks_) {
+    const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
+    if (record.seq != seq) continue;
+    const std::size_t count = record.entries.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + kPrefetchAhead < count && record.entries[k + kPrefetchAhead].slot < c.views_.size())
+        __builtin_prefetch(&c.views_[record.entries[k + kPrefetchAhead].slot], 1);
+      const NetworkConnection::SentEntry& e = record.entries[k];
+      // The view's id says whether the slot still holds that object.
+      if (e.slot >= c.views_.size()) continue;
+      NetworkConnection::TransformView& v = c.views_[e.slot];
+      if (v.id != e.id || (v.hasBase && v.baseSeq >= seq)) continue;
+      v.hasBase = true;
+      v.baseSeq = seq;
+      v.baseSend = e.send;
+      v.baseYawPitch = e.yawPitch;
+      v.baseKey = e.key;
+      c.settled_[e.slot] = 0;  // the new baseline may differ from the pose found acknowledged
+    }
   }
+  c.pendingAcks_.clear();
 }
 
 void NetServer::SendDeltas() {
@@ -662,11 +729,15 @@ void NetServer::Shutdown() {
   connections_.clear();
   peers_.clear();
   closing_.clear();
-  std::map<NetId, NetworkIdentity*> objects;
+  std::vector<std::pair<NetId, NetworkIdentity*>> objects;
   objects.swap(objects_);
   pendingSpawns_.clear();
+  objectSlots_.clear();
+  freeObjectSlots_.clear();
+  poses_.clear();
   for (auto& [id, identity] : objects) {
     identity->netId_ = kNoNetId;
+    identity->slot_ = -1;
     identity->isServer_ = identity->isClient_ = identity->isLocalPlayer_ = identity->hasAuthority_ = false;
     manager_.world().Destroy(identity->gameObject());
   }

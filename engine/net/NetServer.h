@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/net/CallDeflater.h"
@@ -16,6 +17,7 @@
 #include "engine/net/PacketWriter.h"
 #include "engine/net/Protocol.h"
 #include "engine/net/ServerMessageHandler.h"
+#include "engine/net/TransformCodec.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -79,12 +81,18 @@ class NetServer {
   void SendTick(NetworkConnection& c, double t);
   void CaptureTransforms();
   void SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes);
-  void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end);
+  // Entries [first, end) of chosen_ as one Transforms message; `next` is the
+  // sequence their bodies were packed for.
+  void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end, std::uint32_t next);
   // A client's acknowledgement of the snapshot with this sequence.
   void Acknowledged(NetworkConnection& c, std::uint16_t seq);
+  // Turns the acknowledged snapshots' entries into the client's baselines.
+  void ApplyAcknowledged(NetworkConnection& c);
   // Sends the collected unreliable messages as one packet (and clears them).
   void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
-  int TakeSlot();
+  // Spawned objects get the lowest free slot, so per-client records stay dense.
+  void TakeObjectSlot(NetworkIdentity& identity);
+  void ReleaseObjectSlot(NetworkIdentity& identity);
   double now() const;
 
   NetworkManager& manager_;
@@ -98,22 +106,36 @@ class NetServer {
   };
   std::vector<Closing> closing_;
   ConnectionId nextConnection_ = 1;
-  std::map<NetId, NetworkIdentity*> objects_;
+  // Spawned objects by id, ascending: ids only grow, so a spawn appends.
+  std::vector<std::pair<NetId, NetworkIdentity*>> objects_;
   std::vector<NetId> pendingSpawns_;
   NetId nextNetId_ = 1;
   std::vector<std::vector<std::uint8_t>> localCommands_;  // framed messages from the host's client
   std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
   double nextTransformSend_ = 0;
   NetWriter scratch_;
+  NetWriter callBody_;  // a broadcast call's message body
   TransportEvent event_;  // reused by Receive
   CallDeflater deflater_;
-  std::vector<bool> slots_;  // taken connection slots
-  // This tick's moving objects, captured once for every client.
+  std::vector<NetworkIdentity*> objectSlots_;  // by slot; null where free
+  std::vector<int> freeObjectSlots_;
+  // Each slot's latest quantised pose; the version changes with the pose
+  // (and with the object), never repeating.
+  struct Pose {
+    NetId id = kNoNetId;
+    TransformKey key;
+    bool yawPitch = true;
+    std::uint64_t version = 0;
+  };
+  std::vector<Pose> poses_;
+  std::uint64_t poseVersion_ = 0;
+  // This tick's moving objects, captured and quantised once for every client.
   struct Moving {
-    NetworkIdentity* identity;
-    NetworkTransform* transform;
+    NetId id;
+    std::uint32_t slot;
     TransformKey key;
     bool yawPitch;
+    std::uint64_t version;
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
   };
@@ -124,6 +146,7 @@ class NetServer {
     float priority;
     bool forced;
     int bits;
+    TransformCodec::PackedEntry body;
   };
   std::vector<Chosen> chosen_;
   ServerMessageHandler handler_;

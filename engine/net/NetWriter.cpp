@@ -65,15 +65,17 @@ void NetWriter::WriteBytes(const void* data, std::size_t size) {
 }
 
 void NetWriter::WriteBits(std::uint32_t value, int count) {
-  for (int done = 0; done < count;) {
-    if (bitsUsed_ == 0) buf_.push_back(0);
-    const int room = 8 - bitsUsed_;
-    const int take = count - done < room ? count - done : room;
-    const std::uint32_t chunk = (value >> done) & ((1u << take) - 1u);
-    buf_.back() = static_cast<std::uint8_t>(buf_.back() | (chunk << bitsUsed_));
-    bitsUsed_ = (bitsUsed_ + take) & 7;
-    done += take;
-  }
+  // Shifted past the bits already used in the last byte and stored a byte at
+  // a time; the last byte's unused bits are zero, so OR-ing it in is enough.
+  std::uint64_t bits = (std::uint64_t{value} & ((std::uint64_t{1} << count) - 1)) << bitsUsed_;
+  const int total = bitsUsed_ + count;
+  std::size_t at = buf_.size();
+  if (bitsUsed_ != 0) bits |= buf_[--at];
+  const std::size_t bytes = static_cast<std::size_t>(total + 7) / 8;
+  buf_.resize(at + bytes);
+  std::uint8_t* p = buf_.data() + at;
+  for (std::size_t i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  bitsUsed_ = total & 7;
 }
 
 void NetWriter::Truncate(std::size_t size) {

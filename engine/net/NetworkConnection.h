@@ -46,19 +46,51 @@ class NetworkConnection {
   int warningsInWindow_ = 0;
   PacketWriter reliable_;
   PacketWriter unreliable_;
-  int slot_ = -1;  // index of this client in every NetworkTransform's views
   // A ping waiting for the next send tick, with when it came.
   bool pongDue_ = false;
   double pongEcho_ = 0;
   double pongHeldSince_ = 0;
+  // What this client has of one moving object. Kept by the object's slot
+  // (NetServer's dense index of spawned objects); `id` tells whether the
+  // record is of the object in that slot now, so a reused slot starts over.
+  // One cache line: the send loop reads one per object per client.
+  struct alignas(64) TransformView {
+    NetId id = kNoNetId;
+    std::uint32_t baseSeq = 0;
+    float priority = 0;
+    std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
+    std::uint8_t baseSend = 0;  // which of them the baseline was
+    bool hasBase = false;       // the client acknowledged a snapshot holding this object
+    bool baseYawPitch = true;
+    TransformKey baseKey;
+    TransformKey sentKey;  // what the latest send carried
+    double lastSent = -1e9;
+    // Whether an entry in snapshot `seq` may be a delta: only against a
+    // state the client acknowledged and, having received fewer than
+    // kEntryHistory entries of the object since, still holds. The age bound
+    // keeps the send count's difference far below its wrap.
+    bool HasBaseline(bool yawPitch, std::uint32_t seq) const {
+      const std::uint32_t age = seq - baseSeq;
+      return hasBase && baseYawPitch == yawPitch && age >= 1 && age <= TransformCodec::kMaxAge &&
+             static_cast<std::uint8_t>(sends - baseSend) <= TransformCodec::kEntryHistory;
+    }
+  };
+  static_assert(sizeof(TransformView) == 64);
+  std::vector<TransformView> views_;
+  // By slot: the pose version at which the object was last found
+  // acknowledged (NetServer's pose versions start at 1), so an object that
+  // has not moved since costs the send loop one word.
+  std::vector<std::uint64_t> settled_;
   // Transform snapshots sent to this client: a sequence per Transforms
   // message and the entries of the latest ones, so an acknowledgement turns
   // them into baselines.
   static constexpr std::size_t kSnapshotRing = 64;
   struct SentEntry {
+    std::uint32_t slot;
     NetId id;
-    bool yawPitch;
     TransformKey key;
+    bool yawPitch;
+    std::uint8_t send;  // the object's send count when it went
   };
   struct SentSnapshot {
     std::uint32_t seq = 0;
@@ -66,6 +98,7 @@ class NetworkConnection {
   };
   std::uint32_t snapshotSeq_ = 0;  // of the latest sent; the first is 1
   std::uint32_t ackedSeq_ = 0;     // the newest acknowledged
+  std::vector<std::uint32_t> pendingAcks_;  // acknowledged since the last send, oldest first
   std::array<SentSnapshot, kSnapshotRing> sent_;
 };
 

@@ -53,6 +53,7 @@ class NetworkIdentity : public Component {
   bool isLocalPlayer_ = false;
   bool hasAuthority_ = false;
   ConnectionId owner_ = kNoConnection;
+  int slot_ = -1;  // server: the dense index NetServer keeps per-client state by
   std::string templateName_;
   std::uint32_t templateId_ = 0;
   Handle<NetworkManager> manager_;

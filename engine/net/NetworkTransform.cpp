@@ -72,17 +72,6 @@ bool NetworkTransform::DueForSend(double now) {
   return now - lastChange_ < kRepeatAfterChange;
 }
 
-bool NetworkTransform::ClientView::SentRecently(std::uint32_t seq) const {
-  for (int i = 0; i < sentCount; ++i)
-    if (sentSeqs[static_cast<std::size_t>(i)] == seq) return true;
-  return false;
-}
-
-bool NetworkTransform::ClientView::HasBaseline(bool yawPitch, std::uint32_t seq) const {
-  const std::uint32_t age = seq - baseSeq;
-  return hasBase && baseYawPitch == yawPitch && age >= 1 && age <= TransformCodec::kMaxAge && SentRecently(baseSeq);
-}
-
 const NetworkTransform::Received* NetworkTransform::FindReceived(std::uint32_t seq) const {
   for (int i = 0; i < receivedCount_; ++i)
     if (received_[static_cast<std::size_t>(i)].seq == seq) return &received_[static_cast<std::size_t>(i)];
@@ -91,7 +80,7 @@ const NetworkTransform::Received* NetworkTransform::FindReceived(std::uint32_t s
 
 void NetworkTransform::AddReceived(std::uint32_t seq, bool yawPitch, const TransformKey& key) {
   // The oldest gives way; entries arrive in snapshot order.
-  if (receivedCount_ < kEntryHistory) ++receivedCount_;
+  if (receivedCount_ < TransformCodec::kEntryHistory) ++receivedCount_;
   for (int i = receivedCount_ - 1; i > 0; --i)
     received_[static_cast<std::size_t>(i)] = received_[static_cast<std::size_t>(i - 1)];
   received_[0] = {seq, yawPitch, key};

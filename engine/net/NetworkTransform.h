@@ -48,27 +48,6 @@ class NetworkTransform : public Component {
   // than a moment ago (repeated so a lost unreliable update heals).
   bool DueForSend(double now);
 
-  // How many of its latest snapshot entries a client keeps per object; a
-  // delta names one of them as its baseline.
-  static constexpr int kEntryHistory = 8;
-
-  // The server's record of what one client has of this object.
-  struct ClientView {
-    bool hasBase = false;  // the client acknowledged a snapshot holding this object
-    bool baseYawPitch = true;
-    std::uint32_t baseSeq = 0;
-    TransformKey baseKey;
-    std::array<std::uint32_t, kEntryHistory> sentSeqs{};  // snapshots of the latest sends
-    int sentCount = 0;
-    TransformKey sentKey;  // what the latest send carried
-    double lastSent = -1e9;
-    float priority = 0;
-    bool SentRecently(std::uint32_t seq) const;
-    // Whether an entry in snapshot `seq` may be a delta: only against a
-    // state the client acknowledged and, having received few entries of
-    // the object since, still holds.
-    bool HasBaseline(bool yawPitch, std::uint32_t seq) const;
-  };
   // A client's record of the entries it received.
   struct Received {
     std::uint32_t seq = 0;
@@ -78,8 +57,7 @@ class NetworkTransform : public Component {
   const Received* FindReceived(std::uint32_t seq) const;
   void AddReceived(std::uint32_t seq, bool yawPitch, const TransformKey& key);
 
-  std::vector<ClientView> views_;  // server: by connection slot
-  std::array<Received, kEntryHistory> received_{};  // client
+  std::array<Received, TransformCodec::kEntryHistory> received_{};  // client
   int receivedCount_ = 0;
   Transform* pitchTarget_ = nullptr;
   bool resolvedPath_ = false;

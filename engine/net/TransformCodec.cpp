@@ -182,6 +182,32 @@ struct BitCounter {
   void WriteBits(std::uint32_t, int count) { bits += count; }
 };
 
+// Gathers an entry's fields in a register and hands the writer whole
+// 32-bit words: one call per word instead of one per field.
+class WordSink {
+ public:
+  explicit WordSink(NetWriter& w) : w_(w) {}
+  WordSink(const WordSink&) = delete;
+  WordSink& operator=(const WordSink&) = delete;
+  ~WordSink() {
+    if (count_ > 0) w_.WriteBits(static_cast<std::uint32_t>(bits_), count_);
+  }
+  void WriteBits(std::uint32_t value, int count) {
+    bits_ |= (std::uint64_t{value} & ((std::uint64_t{1} << count) - 1)) << count_;
+    count_ += count;
+    if (count_ >= 32) {
+      w_.WriteBits(static_cast<std::uint32_t>(bits_), 32);
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+ private:
+  NetWriter& w_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;  // below 32 between calls
+};
+
 constexpr int kDiffBits[3] = {4, 7, 11};
 
 template <class Sink>
@@ -226,10 +252,25 @@ std::int64_t WrappedDiff(std::uint32_t value, std::uint32_t base, int bits) {
   return d >= (1u << (bits - 1)) ? static_cast<std::int64_t>(d) - (std::int64_t{1} << bits) : d;
 }
 
+// Collects an entry's bits in two words (no entry body reaches 128 bits).
+struct PackSink {
+  TransformCodec::PackedEntry& out;
+  void WriteBits(std::uint32_t value, int count) {
+    const std::uint64_t v = std::uint64_t{value} & ((std::uint64_t{1} << count) - 1);
+    const int at = out.count;
+    if (at < 64) {
+      out.bits[0] |= v << at;
+      if (at + count > 64) out.bits[1] |= v >> (64 - at);
+    } else {
+      out.bits[1] |= v << (at - 64);
+    }
+    out.count += count;
+  }
+};
+
+// Everything of an entry after its id gap.
 template <class Sink>
-void EmitEntry(Sink& w, NetId previous, NetId id, bool yawPitch, const TransformKey& k, const TransformKey* base,
-               std::uint32_t age) {
-  EmitGap(w, previous, id);
+void EmitBody(Sink& w, bool yawPitch, const TransformKey& k, const TransformKey* base, std::uint32_t age) {
   w.WriteBits(yawPitch ? 0 : 1, 1);
   if (!base) {
     w.WriteBits(0, 1);
@@ -264,6 +305,13 @@ void EmitEntry(Sink& w, NetId previous, NetId id, bool yawPitch, const Transform
     w.WriteBits(1, 1);
     w.WriteBits(k.a, 2 + 3 * kQuatBits);
   }
+}
+
+template <class Sink>
+void EmitEntry(Sink& w, NetId previous, NetId id, bool yawPitch, const TransformKey& k, const TransformKey* base,
+               std::uint32_t age) {
+  EmitGap(w, previous, id);
+  EmitBody(w, yawPitch, k, base, age);
 }
 
 // A component read back: false when the result leaves the field's range.
@@ -310,7 +358,25 @@ bool ReadUnsigned(NetReader& r, std::uint32_t base, int fieldBits, bool wraps, b
 
 void TransformCodec::WriteEntry(NetWriter& w, NetId previous, NetId id, bool yawPitch, const TransformKey& key,
                                 const TransformKey* base, std::uint32_t age) {
-  EmitEntry(w, previous, id, yawPitch, key, base, age);
+  WordSink sink(w);
+  EmitEntry(sink, previous, id, yawPitch, key, base, age);
+}
+
+void TransformCodec::PackEntry(bool yawPitch, const TransformKey& key, const TransformKey* base, std::uint32_t age,
+                               PackedEntry& out) {
+  out = {};
+  PackSink sink{out};
+  EmitBody(sink, yawPitch, key, base, age);
+}
+
+void TransformCodec::WritePacked(NetWriter& w, NetId previous, NetId id, const PackedEntry& entry) {
+  WordSink sink(w);
+  EmitGap(sink, previous, id);
+  int left = entry.count;
+  for (int word = 0; left > 0; ++word, left -= 32) {
+    const std::uint64_t half = entry.bits[word / 2] >> (32 * (word % 2));
+    sink.WriteBits(static_cast<std::uint32_t>(half), std::min(left, 32));
+  }
 }
 
 int TransformCodec::EntryBits(NetId previous, NetId id, bool yawPitch, const TransformKey& key,

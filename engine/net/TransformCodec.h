@@ -59,6 +59,9 @@ class TransformCodec {
  public:
   static constexpr float kPositionStep = 1.0f / 128;
   static constexpr std::uint32_t kMaxAge = 64;  // oldest baseline a delta may name
+  // How many of its latest entries of an object a client keeps; a delta
+  // names one of them as its baseline.
+  static constexpr int kEntryHistory = 8;
   static constexpr int kMinEntryBits = 11;      // the smallest entry on the wire
   static TransformKey Quantize(const TransformSample& s);
   // The sample a key stands for.
@@ -67,6 +70,15 @@ class TransformCodec {
   // snapshots back (same mode). Ids of one snapshot go up.
   static void WriteEntry(NetWriter& w, NetId previous, NetId id, bool yawPitch, const TransformKey& key,
                          const TransformKey* base, std::uint32_t age);
+  // An entry without its id gap, packed once, so a sender can size it and
+  // then write it behind the gap (WritePacked writes what WriteEntry would).
+  struct PackedEntry {
+    std::uint64_t bits[2] = {0, 0};
+    int count = 0;  // bits used
+  };
+  static void PackEntry(bool yawPitch, const TransformKey& key, const TransformKey* base, std::uint32_t age,
+                        PackedEntry& out);
+  static void WritePacked(NetWriter& w, NetId previous, NetId id, const PackedEntry& entry);
   // Its size in bits.
   static int EntryBits(NetId previous, NetId id, bool yawPitch, const TransformKey& key, const TransformKey* base,
                        std::uint32_t age);

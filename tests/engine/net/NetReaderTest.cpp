@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/net/NetReader.h"
 #include "engine/net/NetWriter.h"
@@ -39,6 +41,37 @@ TEST(NetReader, RoundTripsEveryTypeIncludingPackedBits) {
   EXPECT_EQ(r.ReadVarU32(), 300u);
   EXPECT_EQ(r.ReadVarU32(), 0xFFFFFFFFu);
   EXPECT_EQ(r.ReadText(), "h\xC3\xA9llo");
+  EXPECT_TRUE(r.AtEnd());
+}
+
+// Runs of packed fields of every width, values carrying bits above their
+// width, between whole values: each reads back as its low bits.
+TEST(NetReader, PackedBitsOfEveryWidthRoundTrip) {
+  NetWriter w;
+  std::vector<std::pair<std::uint32_t, int>> fields;
+  std::uint32_t x = 0x9E3779B9u;
+  for (int i = 0; i < 300; ++i) {
+    x = x * 1664525u + 1013904223u;
+    fields.push_back({x, 1 + static_cast<int>((x >> 7) % 32)});
+  }
+  std::size_t at = 0;
+  for (int run = 0; run < 3; ++run) {
+    w.WriteU8(0xA5);
+    for (std::size_t i = at; i < at + 100; ++i) w.WriteBits(fields[i].first, fields[i].second);
+    at += 100;
+  }
+  NetReader r(w.bytes());
+  at = 0;
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(r.ReadU8(), 0xA5);
+    for (std::size_t i = at; i < at + 100; ++i) {
+      const auto [value, bits] = fields[i];
+      const std::uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+      ASSERT_EQ(r.ReadBits(bits), value & mask) << "field " << i << " of " << bits << " bits";
+    }
+    r.AlignToByte();
+    at += 100;
+  }
   EXPECT_TRUE(r.AtEnd());
 }
 

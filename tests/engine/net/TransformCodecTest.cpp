@@ -105,7 +105,7 @@ TEST(TransformCodec, SnapshotEntriesRoundTripAsDeltasInTheBitsCounted) {
       {"rotation changed", 70000, false, key(1001, -20, 3000, 0x12345678u, 0), true, 5},
       {"rotation kept", 0xFFFFFFF0u, false, key(1000, -20, 3001, 4090, 0), true, 1},
   };
-  NetWriter w;
+  NetWriter w, packed;  // packed: each entry packed first, as the server sends them
   int counted = 0;
   NetId previous = 0;
   for (const Case& c : cases) {
@@ -113,10 +113,14 @@ TEST(TransformCodec, SnapshotEntriesRoundTripAsDeltasInTheBitsCounted) {
     if (!c.yawPitch) b.b = 0;
     TransformCodec::WriteEntry(w, previous, c.id, c.yawPitch, c.key, c.delta ? &b : nullptr, c.age);
     counted += TransformCodec::EntryBits(previous, c.id, c.yawPitch, c.key, c.delta ? &b : nullptr, c.age);
+    TransformCodec::PackedEntry entry;
+    TransformCodec::PackEntry(c.yawPitch, c.key, c.delta ? &b : nullptr, c.age, entry);
+    TransformCodec::WritePacked(packed, previous, c.id, entry);
     previous = c.id;
   }
   w.AlignToByte();
   EXPECT_EQ(w.size(), static_cast<std::size_t>((counted + 7) / 8));
+  EXPECT_EQ(packed.bytes(), w.bytes());
   NetReader r(w.bytes());
   previous = 0;
   for (const Case& c : cases) {

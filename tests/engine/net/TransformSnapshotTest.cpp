@@ -164,6 +164,37 @@ TEST(TransformSnapshots, TheFirstSnapshotAfterALossRepairsIt) {
   EXPECT_TRUE(s.client->net->isClientConnected());
 }
 
+// The server keeps what each client has of an object in a place a destroyed
+// object gives up: the next object there starts over with the client (its
+// moves arrive), and a move away and straight back, whose acknowledgement
+// comes after the object is back, is sent again.
+TEST(TransformSnapshots, TheServersRecordOfWhatAClientHasFollowsTheObject) {
+  {
+    Scene s;
+    GameObject& old = s.Crate(Vec3(0, 0, 10));
+    Arrivals(s, old, Vec3(0, 0, 10), 60);
+    s.h.host().world->Destroy(old);
+    s.h.Step();
+    GameObject& fresh = s.Crate(Vec3(5, 0, 10));
+    s.h.Step(30);
+    const Vec3 goal(7, 2, 20);
+    fresh.transform().SetPosition(goal);
+    EXPECT_TRUE(s.h.RunUntil([&] { return math::Distance(s.Newest(fresh), goal) < 0.01f; }, 60));
+  }
+  {
+    Scene s;
+    s.h.memory().SetConditions({.latency = 0.05});
+    const Vec3 home(0, 0, 10);
+    GameObject& crate = s.Crate(home);
+    s.h.Step(60);
+    crate.transform().SetPosition(Vec3(1, 0, 10));
+    s.h.Step(2);  // one send tick
+    crate.transform().SetPosition(home);
+    s.h.Step(60);
+    EXPECT_LT(math::Distance(s.Newest(crate), home), 0.01f);
+  }
+}
+
 // Far behind the player an object slows down, yet arrives at least once a
 // second, as does every object of a client whose budget cannot hold them.
 TEST(TransformSnapshots, AFarOrBudgetStarvedObjectStillArrivesEverySecond) {
