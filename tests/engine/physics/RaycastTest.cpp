@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
@@ -45,6 +49,69 @@ TEST_F(RaycastTest, MaskSkipsLayersAndReportsTheFirstColliderHit) {
   RaycastHit hit;
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 1.5f, &hit)) << "ray shorter than the first box";
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 0}, 100, &hit)) << "zero direction";
+}
+
+// The broad-phase walk skips what lies beyond the nearest hit so far: across
+// a crowd of boxes in every tree (static, moving, queries only), each ray
+// must still report the box that a test of every box finds nearest.
+TEST_F(RaycastTest, NearestOfManyBoxesMatchesATestOfEveryBox) {
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  struct Placed {
+    Vec3 min, max;
+    GameObject* object;
+  };
+  std::vector<Placed> boxes;
+  for (int i = 0; i < 400; ++i) {
+    const Vec3 centre(uniform(-30, 30), uniform(-30, 30), uniform(-30, 30));
+    const Vec3 size(uniform(0.2f, 6), uniform(0.2f, 6), uniform(0.2f, 6));
+    GameObject& o = Box("box" + std::to_string(i), centre, size);
+    if (i % 3 == 1) o.AddComponent<RigidBody>().isKinematic = true;
+    if (i % 3 == 2) o.GetComponent<BoxCollider>()->queriesOnly = true;
+    boxes.push_back({centre - size * 0.5f, centre + size * 0.5f, &o});
+  }
+  world.Step(0.02f);
+  auto entry = [](const Placed& b, const Vec3& from, const Vec3& dir) {
+    float near = 0, far = 1e9f;
+    for (int a = 0; a < 3; ++a) {
+      if (std::abs(dir[a]) < 1e-9f) {
+        if (from[a] < b.min[a] || from[a] > b.max[a]) return -1.0f;
+        continue;
+      }
+      float t0 = (b.min[a] - from[a]) / dir[a], t1 = (b.max[a] - from[a]) / dir[a];
+      if (t0 > t1) std::swap(t0, t1);
+      near = std::max(near, t0);
+      far = std::min(far, t1);
+    }
+    return near <= far ? near : -1.0f;
+  };
+  int hits = 0;
+  for (int r = 0; r < 600; ++r) {
+    Vec3 from(uniform(-40, 40), uniform(-40, 40), uniform(-40, 40));
+    const Vec3 dir = math::Normalized(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+    bool inside = false;
+    for (const Placed& b : boxes) inside = inside || entry(b, from, Vec3(0)) == 0;
+    if (inside) continue;
+    float best = 150;
+    const Placed* nearest = nullptr;
+    for (const Placed& b : boxes) {
+      const float t = entry(b, from, dir);
+      if (t >= 0 && t < best) best = t, nearest = &b;
+    }
+    RaycastHit hit;
+    const bool got = physics.Raycast(from, dir, 150, &hit);
+    ASSERT_EQ(got, nearest != nullptr) << "ray " << r;
+    if (!got) continue;
+    ++hits;
+    // The box hit is the nearest, or one as near (Bullet's boxes answer a
+    // few millimetres off the exact faces at this range).
+    const auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Placed& b) { return b.object == hit.object; });
+    ASSERT_NE(found, boxes.end());
+    EXPECT_LT(entry(*found, from, dir) - best, 1e-3f) << "ray " << r << " hit " << hit.object->name() << ", nearest "
+                                                      << nearest->object->name();
+    EXPECT_NEAR(hit.distance, best, 0.02f);
+  }
+  EXPECT_GT(hits, 100);
 }
 
 TEST_F(RaycastTest, CompoundBodyReportsTheChildColliderAndItsBody) {
