@@ -19,10 +19,12 @@ ShotRewind::~ShotRewind() { Restore(); }
 void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float radius) {
   if (!match_) return;
   const float reach = kZoneRadius + radius;
+  // Every soldier of the match shares the attacker's history clock.
+  const double at = attacker_.HistoryNow() - lag_ / 1000.0;
   match_->CollectPlayersAndBots(&roster_);
   for (MultiplayerSoldier* s : roster_) {
     if (!s || s == &attacker_ || Covers(*s)) continue;
-    const engine::Vec3 feet = s->RewoundPosition(lag_);
+    const engine::Vec3 feet = s->PositionAt(at);
     if (SegmentDistance(from, to, feet, feet + engine::Vec3(0, kZoneHeight, 0)) <= reach) Move(*s);
   }
 }
