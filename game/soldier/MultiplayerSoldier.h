@@ -179,10 +179,10 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   engine::Handle<engine::RigidBody> body_;
   bool hitZonesFound_ = false;
   double lagLoggedAt_ = -1e9;  // frame time of the last over-long lag line
-  // Lists a spawn-point search reuses, so a respawn does not allocate. The
-  // roster goes into rewindStorage_'s list, which every Cover of a shot
-  // collects afresh: the first spawn, at joining, sizes it for the shots.
+  // Lists a spawn-point search reuses, so a respawn does not allocate (the
+  // first spawn, at joining, sizes them).
   struct SpawnScratch {
+    std::vector<MultiplayerSoldier*> soldiers;
     std::vector<engine::Vec3> enemies;
     std::vector<SpawnPoint> points;
   };

@@ -18,7 +18,7 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
   SoldierMatch* m = match();
   if (!gc || !gc->spawnpointParent || !m) return transform().position();
   SpawnScratch& scratch = spawnScratch_;
-  std::vector<MultiplayerSoldier*>& soldiers = rewindStorage_.roster;
+  std::vector<MultiplayerSoldier*>& soldiers = scratch.soldiers;
   m->CollectPlayersAndBots(&soldiers);
   scratch.enemies.clear();
   for (MultiplayerSoldier* s : soldiers)

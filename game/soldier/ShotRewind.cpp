@@ -30,7 +30,11 @@ void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float r
   const float reach = kZoneRadius + radius;
   // Every soldier of the match shares the attacker's history clock.
   const double at = attacker_.HistoryNow() - lag_ / 1000.0;
-  match_->CollectPlayersAndBots(&roster_);
+  // The roster stands for the whole shot (every pellet of a shotgun's).
+  if (!rosterCollected_) {
+    match_->CollectPlayersAndBots(&roster_);
+    rosterCollected_ = true;
+  }
   const engine::Vec3 grow(reach + kBoxSlack);
   for (MultiplayerSoldier* s : roster_) {
     if (!s || s == &attacker_ || Covers(*s)) continue;

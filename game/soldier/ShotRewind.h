@@ -71,6 +71,7 @@ class ShotRewind {
   engine::PhysicsWorld* physics_;
   std::vector<MultiplayerSoldier*>& moved_;
   std::vector<MultiplayerSoldier*>& roster_;
+  bool rosterCollected_ = false;
 };
 
 }  // namespace game
