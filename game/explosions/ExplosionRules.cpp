@@ -86,7 +86,8 @@ bool ExplosionRules::Blast(const engine::Vec3& centre, const ExplosionFalloff& f
   // once a frame for every shot and blast of the frame.
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransformsOncePerFrame();
   bool owed = false;
-  for (MultiplayerSoldier* s : match->GetPlayersAndBots()) {
+  match->CollectPlayersAndBots(&roster_);
+  for (MultiplayerSoldier* s : roster_) {
     if (!s || s->inTank) continue;  // inside a vehicle only the vehicle is hurt
     const float d = engine::math::Distance(s->transform().position(), centre);
     if (d >= falloff.radius || !ReachesSoldier(centre, *s)) continue;
@@ -110,7 +111,8 @@ void ExplosionRules::Flash(const engine::Vec3& centre, float playerRadius, float
   SoldierMatch* match = SoldierMatch::instance(world_);
   if (!match) return;
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_)) physics->SyncTransformsOncePerFrame();
-  for (MultiplayerSoldier* s : match->GetPlayersAndBots()) {
+  match->CollectPlayersAndBots(&roster_);
+  for (MultiplayerSoldier* s : roster_) {
     if (!s || s->inTank) continue;
     const float d = engine::math::Distance(s->transform().position(), centre);
     if (auto* bot = dynamic_cast<MultiplayerBot*>(s)) {

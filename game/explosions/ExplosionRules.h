@@ -5,6 +5,7 @@
 // blinding of players and the stun of bots, and on clients the effects and
 // the hit confirmation. One per world, registered as ExplosionHandler.
 #include <string>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "game/weapons/ExplosionHandler.h"
@@ -16,6 +17,7 @@ class World;
 namespace game {
 
 class MultiplayerPlayer;
+class MultiplayerSoldier;
 
 class ExplosionRules : public ExplosionHandler {
  public:
@@ -52,6 +54,9 @@ class ExplosionRules : public ExplosionHandler {
 
  private:
   engine::World& world_;
+  // The roster a blast or a flash walks, kept so that its capacity serves
+  // every explosion.
+  std::vector<MultiplayerSoldier*> roster_;
 };
 
 }  // namespace game

@@ -59,9 +59,12 @@ void SoldierAnimator::SetJuggernaut() {
 void SoldierAnimator::UpdateJuggernautMaterial(const std::string& material) { bodyMaterial = material; }
 
 void SoldierAnimator::UpdateMinimaps() {
+  // A machine without a local player (a dedicated server) shows no minimap:
+  // it returns before touching the icon.
   SoldierAnimator* local = Local(world());
+  if (!local) return;
   engine::GameObject* o = minimapIcon.get();
-  if (!local || !o) return;
+  if (!o) return;
   SoldierMinimapIcon* icon = o->GetComponent<SoldierMinimapIcon>();
   if (!icon) icon = &o->AddComponent<SoldierMinimapIcon>();
   const bool mate = local->team == team;

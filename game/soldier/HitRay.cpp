@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/BodyPhysicalCollider.h"
+#include "game/world/types/BodyPart.h"
 
 namespace game {
 
@@ -15,21 +16,15 @@ constexpr int kMaxPassThrough = 16;
 // How far past a passed-through surface the ray starts again.
 constexpr float kStep = 1e-3f;
 
-bool PassesThrough(const engine::RaycastHit& hit) {
-  if (!hit.object || hit.object->GetComponent<BodyPartCollider>()) return false;
+bool PassesThrough(const engine::RaycastHit& hit, bool pastSoldiers) {
+  if (!hit.object) return false;
+  if (const BodyPartCollider* zone = hit.object->GetComponent<BodyPartCollider>())
+    return pastSoldiers && zone->bodyPart != ToInt(BodyPart::Vehicle);
   return hit.object->GetComponent<BodyPhysicalCollider>() || (hit.collider && hit.collider->isTrigger);
 }
 
-}  // namespace
-
-engine::LayerMask HitRay::BulletMask() {
-  return engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast", "Water", "DeadBody"});
-}
-
-engine::LayerMask HitRay::DefaultMask() { return engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast"}); }
-
-bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
-                  engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
+bool CastRay(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
+             engine::LayerMask mask, const engine::Transform* shooter, bool pastSoldiers, engine::RaycastHit* hit) {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
   if (!physics) return false;
   engine::RayQuery q;
@@ -43,7 +38,7 @@ bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine
   for (int i = 0; i < kMaxPassThrough; ++i) {
     engine::RaycastHit h;
     if (!physics->Raycast(q, &h)) return false;
-    if (!PassesThrough(h)) {
+    if (!PassesThrough(h, pastSoldiers)) {
       h.distance += travelled;
       if (hit) *hit = h;
       return true;
@@ -55,6 +50,25 @@ bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine
     if (q.maxDistance <= 0) return false;
   }
   return false;
+}
+
+}  // namespace
+
+engine::LayerMask HitRay::BulletMask() {
+  return engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast", "Water", "DeadBody"});
+}
+
+engine::LayerMask HitRay::DefaultMask() { return engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast"}); }
+
+bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
+                  engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
+  return CastRay(world, origin, direction, reach, mask, shooter, false, hit);
+}
+
+bool HitRay::CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
+                              float reach, engine::LayerMask mask, const engine::Transform* shooter,
+                              engine::RaycastHit* hit) {
+  return CastRay(world, origin, direction, reach, mask, shooter, true, hit);
 }
 
 BodyPartCollider* HitRay::Zone(const engine::RaycastHit& hit) {

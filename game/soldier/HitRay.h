@@ -26,6 +26,12 @@ class HitRay {
   // The first collider that stops the ray, or false (also without physics).
   static bool Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
                    engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit);
+  // The same ray as if no soldier stood in it: it passes through soldiers'
+  // hit zones too (a vehicle's still stop it). Nothing beyond this hit can
+  // be the first hit of Cast, wherever the soldiers are moved.
+  static bool CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
+                               float reach, engine::LayerMask mask, const engine::Transform* shooter,
+                               engine::RaycastHit* hit);
   // The hit zone of a hit, or nullptr.
   static BodyPartCollider* Zone(const engine::RaycastHit& hit);
   // Brings the physics world up to date with the transforms as they are now.

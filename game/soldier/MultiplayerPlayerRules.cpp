@@ -92,10 +92,14 @@ engine::GameObject* MultiplayerPlayer::SpawnExplosive(bool isFlashbang, const en
     engine::Log::Warning(std::string("no ") + (isFlashbang ? "flashbang" : "grenade") + " template to create");
     return nullptr;
   }
-  const auto primers = object->GetComponents<ThrownExplosive>();
+  bool primed = false;
+  for (const auto& c : object->components())
+    if (auto* e = dynamic_cast<ThrownExplosive*>(c.get())) {
+      e->Prime(this, dontThrow);
+      primed = true;
+    }
   // A template without a throwable's behaviour makes an object that only lies there.
-  if (primers.empty()) engine::Log::NotAvailable(world(), "Grenades and flashbangs");
-  for (ThrownExplosive* e : primers) e->Prime(this, dontThrow);
+  if (!primed) engine::Log::NotAvailable(world(), "Grenades and flashbangs");
   if (net && object->GetComponent<engine::net::NetworkIdentity>()) net->Spawn(*object);
   return object;
 }

@@ -23,7 +23,12 @@ namespace {
 
 SoldierMatch* MultiplayerSoldier::match() const { return SoldierMatch::instance(world()); }
 
-void MultiplayerSoldier::OnCreate() { animator = gameObject().GetComponent<SoldierAnimator>(); }
+void MultiplayerSoldier::OnCreate() {
+  animator = gameObject().GetComponent<SoldierAnimator>();
+  // Room for the longest feed line of a death, made once instead of at the
+  // first kill in a running match.
+  feedMessage_.reserve(kFeedLineCapacity);
+}
 
 void MultiplayerSoldier::OnEnable() {
   if (activatedOnce_) return;
@@ -40,8 +45,9 @@ void MultiplayerSoldier::ServerFrame() {
   const double now = network() ? network()->networkTime() : world().time().time;
   deltaPositions.push_back({now, transform().position()});  // the oldest drops out
 
+  if (!inTank) return;
   SoldierMatch* m = match();
-  if (inTank && m && !m->IsGameStarted()) {
+  if (m && !m->IsGameStarted()) {
     inTank = false;
     if (TankController* tank = currentTank) tank->ServerGetOutOfTank();
   }

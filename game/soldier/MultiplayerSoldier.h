@@ -5,6 +5,8 @@
 // of the dirty mask per field.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -12,6 +14,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "game/soldier/PositionHistory.h"
 #include "game/soldier/ShotRewind.h"
+#include "game/soldier/SpawnPointChooser.h"
 #include "game/vehicles/TankController.h"
 
 namespace engine {
@@ -67,6 +70,7 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   static constexpr std::size_t kPositionHistory = PositionHistory::kCapacity;
   static constexpr float kNavigationSearchRadius = 100;
   static constexpr float kEavesdropperRange = 10;
+  static constexpr std::size_t kFeedLineCapacity = 512;
 
   // Vehicle commands, on the sender's own soldier.
   Command<engine::Vec2, engine::Vec2, TankController*> MoveAndRotateTank{this, "MoveAndRotateTank",
@@ -100,6 +104,12 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   // Where RewindPosition(lagMS) would put this soldier (its position when
   // it has no history).
   engine::Vec3 RewoundPosition(double lagMS) const;
+  // The same for a moment of the history's clock (HistoryNow() - lagMS / 1000),
+  // which one shot computes once for every soldier it looks at.
+  engine::Vec3 PositionAt(double historyTime) const;
+  // The clock the position history is kept in: the network time, else the
+  // world's.
+  double HistoryNow() const;
   // Brings this soldier's body and hit zones, and nothing else, up to date
   // in the physics world.
   void SyncHitZones(engine::PhysicsWorld& physics);
@@ -126,6 +136,9 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   std::string ServerNameText() const;
   // The same over `out`, keeping its capacity when the name holds no markers.
   void WriteServerNameText(std::string* out) const;
+  // The same as a view: the name itself when it holds no markers, else the
+  // translation written into `scratch`.
+  std::string_view FeedName(std::string* scratch) const;
 
   // Moves the soldier to the nearest navigation-mesh point within 100 m;
   // it stays where it is when there is none.
@@ -166,7 +179,18 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   engine::Handle<engine::RigidBody> body_;
   bool hitZonesFound_ = false;
   double lagLoggedAt_ = -1e9;  // frame time of the last over-long lag line
-  double HistoryNow() const;
+  // Lists a spawn-point search reuses, so a respawn does not allocate (the
+  // first spawn, at joining, sizes them).
+  struct SpawnScratch {
+    std::vector<MultiplayerSoldier*> soldiers;
+    std::vector<engine::Vec3> enemies;
+    std::vector<SpawnPoint> points;
+  };
+  SpawnScratch spawnScratch_;
+  // The feed line of this soldier's death and the names in it.
+  std::string feedMessage_;
+  std::string feedSenderName_;
+  std::string feedVictimName_;
   // One bullet ray on a physics world already up to date.
   bool CastBullet(bool wasAiming, float additionalSpread, float damage, float playerDamageMultiplier, bool isShotgun);
 };

@@ -58,8 +58,12 @@ std::size_t RewindSample(const PositionHistory& history, double target) {
 }  // namespace
 
 engine::Vec3 MultiplayerSoldier::RewoundPosition(double lagMS) const {
+  return PositionAt(HistoryNow() - lagMS / 1000.0);
+}
+
+engine::Vec3 MultiplayerSoldier::PositionAt(double historyTime) const {
   if (deltaPositions.empty()) return transform().position();
-  return deltaPositions[RewindSample(deltaPositions, HistoryNow() - lagMS / 1000.0)].position;
+  return deltaPositions[RewindSample(deltaPositions, historyTime)].position;
 }
 
 bool MultiplayerSoldier::RewindPosition(double lagMS) {
@@ -117,19 +121,23 @@ bool MultiplayerSoldier::LoseHealth(MultiplayerSoldier* sender, float damage, bo
 
   SoldierMatch* m = match();
   if (m && sender) {
-    const std::string senderName = sender->ServerNameText();
+    // Composed in this soldier's buffers, which keep their capacity.
+    const std::string_view senderName = sender->FeedName(&feedSenderName_);
+    std::string& message = feedMessage_;
+    message.clear();
     if (isGrenade) {
       if (sender == this) {
-        m->AddMessage(FeedText::BlewUpMessage(senderName, sender->team));
+        FeedText::AppendBlewUpMessage(&message, senderName, sender->team);
       } else {
         if (sender->team != team) AddScore(sender);
-        m->AddMessage(FeedText::BlewUpMessage(senderName, sender->team, ServerNameText(), team));
+        FeedText::AppendBlewUpMessage(&message, senderName, sender->team, FeedName(&feedVictimName_), team);
       }
     } else if (sender != this) {
       AddScore(sender);
-      m->AddMessage(FeedText::KnockedOutMessage(senderName, sender->team, ServerNameText(), team,
-                                                isKnife ? std::string("knife") : sender->currentGunId.get()));
+      const std::string_view weapon = isKnife ? std::string_view("knife") : sender->currentGunId.get();
+      FeedText::AppendKnockedOutMessage(&message, senderName, sender->team, FeedName(&feedVictimName_), team, weapon);
     }
+    if (!message.empty()) m->AddMessage(message);
   }
   if (m) m->ServerUpdateStats();
   return true;

@@ -49,7 +49,16 @@ MultiplayerSoldier* Owner(const BodyPartCollider& zone) {
 // attacker saw it: the soldier is rewound too and the ray cast again.
 bool CastRewound(engine::World& world, ShotRewind* rewind, const engine::Vec3& origin, const engine::Vec3& direction,
                  float reach, engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
-  if (rewind) rewind->Cover(origin, origin + engine::math::Normalized(direction) * reach, 0);
+  if (rewind) {
+    // The ray stops at the first solid thing that is not a soldier (a wall,
+    // a vehicle) wherever the soldiers stand: only those near the ray up to
+    // there can be hit, and only they are rewound.
+    float covered = reach;
+    engine::RaycastHit obstacle;
+    if (HitRay::CastPastSoldiers(world, origin, direction, reach, mask, shooter, &obstacle))
+      covered = obstacle.distance;
+    rewind->Cover(origin, origin + engine::math::Normalized(direction) * covered, 0);
+  }
   bool found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
   while (found && rewind) {
     BodyPartCollider* zone = HitRay::Zone(*hit);

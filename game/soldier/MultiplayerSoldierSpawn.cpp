@@ -17,13 +17,16 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
   GameController* gc = GameController::instance(world());
   SoldierMatch* m = match();
   if (!gc || !gc->spawnpointParent || !m) return transform().position();
-  std::vector<engine::Vec3> enemies;
-  const auto soldiers = m->GetPlayersAndBots();
+  SpawnScratch& scratch = spawnScratch_;
+  std::vector<MultiplayerSoldier*>& soldiers = scratch.soldiers;
+  m->CollectPlayersAndBots(&soldiers);
+  scratch.enemies.clear();
   for (MultiplayerSoldier* s : soldiers)
-    if (s && s != this && s->team != team && !s->dying) enemies.push_back(s->transform().position());
-  const engine::Vec3 chosen = SpawnPointChooser::Choose(
-      SpawnPointChooser::Collect(gc->spawnpointParent->transform()), enemies, static_cast<int>(soldiers.size()),
-      static_cast<float>(gc->map.minimumRespawnDistance), world().random());
+    if (s && s != this && s->team != team && !s->dying) scratch.enemies.push_back(s->transform().position());
+  SpawnPointChooser::Collect(gc->spawnpointParent->transform(), &scratch.points);
+  const engine::Vec3 chosen =
+      SpawnPointChooser::Choose(scratch.points, scratch.enemies, static_cast<int>(soldiers.size()),
+                                static_cast<float>(gc->map.minimumRespawnDistance), world().random());
   // The host holds the navigation mesh: the point every machine is told is
   // already on it, so clients without a mesh place the soldier the same.
   if (const engine::NavMesh* nav = world().Get<engine::NavMesh>())
@@ -34,13 +37,20 @@ engine::Vec3 MultiplayerSoldier::FindSpawnpoint() {
 engine::Vec3 MultiplayerSoldier::FindRandomSpawnpoint() {
   GameController* gc = GameController::instance(world());
   if (!gc || !gc->spawnpointParent) return engine::Vec3(0);
-  return SpawnPointChooser::RandomPoint(SpawnPointChooser::Collect(gc->spawnpointParent->transform()),
-                                        world().random());
+  SpawnPointChooser::Collect(gc->spawnpointParent->transform(), &spawnScratch_.points);
+  return SpawnPointChooser::RandomPoint(spawnScratch_.points, world().random());
 }
 
 std::string MultiplayerSoldier::ServerNameText() const {
   Translator* t = Translator::Get(world());
   return t ? t->ServerUnpackTranslate(playerName.get()) : playerName.get();
+}
+
+std::string_view MultiplayerSoldier::FeedName(std::string* scratch) const {
+  const std::string& name = playerName.get();
+  if (name.find(Translator::kMarker) == std::string::npos) return name;
+  *scratch = ServerNameText();
+  return *scratch;
 }
 
 void MultiplayerSoldier::WriteServerNameText(std::string* out) const {

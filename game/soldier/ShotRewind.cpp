@@ -1,12 +1,21 @@
 #include "game/soldier/ShotRewind.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/core/Transform.h"
 #include "game/soldier/MultiplayerSoldier.h"
 #include "game/soldier/SoldierMatch.h"
 
 namespace game {
+
+namespace {
+
+// Slack on the box test of Cover, far above the rounding of SegmentDistance.
+constexpr float kBoxSlack = 0.01f;
+
+}  // namespace
 
 ShotRewind::ShotRewind(SoldierMatch* match, const MultiplayerSoldier& attacker, double lagMS,
                        engine::PhysicsWorld* physics, Storage& storage)
@@ -19,10 +28,25 @@ ShotRewind::~ShotRewind() { Restore(); }
 void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float radius) {
   if (!match_) return;
   const float reach = kZoneRadius + radius;
-  match_->CollectPlayersAndBots(&roster_);
+  // Every soldier of the match shares the attacker's history clock.
+  const double at = attacker_.HistoryNow() - lag_ / 1000.0;
+  // The roster stands for the whole shot (every pellet of a shotgun's).
+  if (!rosterCollected_) {
+    match_->CollectPlayersAndBots(&roster_);
+    rosterCollected_ = true;
+  }
+  const engine::Vec3 grow(reach + kBoxSlack);
   for (MultiplayerSoldier* s : roster_) {
     if (!s || s == &attacker_ || Covers(*s)) continue;
-    const engine::Vec3 feet = s->RewoundPosition(lag_);
+    // Whatever sample the rewind takes, its capsule lies in the box around
+    // the history raised by the capsule's height: a segment that misses
+    // that box grown by the reach misses the capsule too.
+    if (!s->deltaPositions.empty()) {
+      engine::Vec3 lo, hi;
+      s->deltaPositions.Bounds(&lo, &hi);
+      if (!SegmentMayMeetBox(from, to, lo - grow, hi + engine::Vec3(0, kZoneHeight, 0) + grow)) continue;
+    }
+    const engine::Vec3 feet = s->PositionAt(at);
     if (SegmentDistance(from, to, feet, feet + engine::Vec3(0, kZoneHeight, 0)) <= reach) Move(*s);
   }
 }
@@ -49,6 +73,24 @@ void ShotRewind::Restore() {
     if (physics_) s->SyncHitZones(*physics_);
   }
   moved_.clear();
+}
+
+bool ShotRewind::SegmentMayMeetBox(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& lo,
+                                   const engine::Vec3& hi) {
+  float t0 = 0, t1 = 1;
+  const engine::Vec3 d = b - a;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-12f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float ta = (lo[k] - a[k]) / d[k], tb = (hi[k] - a[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
 }
 
 float ShotRewind::SegmentDistance(const engine::Vec3& a0, const engine::Vec3& a1, const engine::Vec3& b0,

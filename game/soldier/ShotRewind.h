@@ -57,6 +57,10 @@ class ShotRewind {
   // Shortest distance between the segments a0-a1 and b0-b1.
   static float SegmentDistance(const engine::Vec3& a0, const engine::Vec3& a1, const engine::Vec3& b0,
                                const engine::Vec3& b1);
+  // Whether the segment a-b may pass through the box lo-hi: false only when
+  // it surely misses (NaNs give true).
+  static bool SegmentMayMeetBox(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& lo,
+                                const engine::Vec3& hi);
 
  private:
   void Move(MultiplayerSoldier& s);
@@ -67,6 +71,7 @@ class ShotRewind {
   engine::PhysicsWorld* physics_;
   std::vector<MultiplayerSoldier*>& moved_;
   std::vector<MultiplayerSoldier*>& roster_;
+  bool rosterCollected_ = false;
 };
 
 }  // namespace game

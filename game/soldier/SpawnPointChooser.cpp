@@ -19,40 +19,61 @@ void CollectBelow(const engine::Transform& t, std::vector<SpawnPoint>& out) {
 
 std::vector<SpawnPoint> SpawnPointChooser::Collect(const engine::Transform& group) {
   std::vector<SpawnPoint> out;
-  if (group.gameObject().activeInHierarchy()) CollectBelow(group, out);
+  Collect(group, &out);
   return out;
 }
 
-engine::Vec3 SpawnPointChooser::Choose(std::vector<SpawnPoint> candidates, const std::vector<engine::Vec3>& enemies,
-                                       int soldierCount, float minimumRespawnDistance, engine::Random& random) {
+void SpawnPointChooser::Collect(const engine::Transform& group, std::vector<SpawnPoint>* out) {
+  out->clear();
+  if (group.gameObject().activeInHierarchy()) CollectBelow(group, *out);
+}
+
+namespace {
+
+float NearestEnemy(const SpawnPoint& point, const std::vector<engine::Vec3>& enemies) {
+  float nearest = 10000;
+  for (const engine::Vec3& e : enemies) {
+    const float d = engine::math::Distance(e, point.position);
+    if (d < nearest) nearest = d;
+  }
+  return nearest;
+}
+
+}  // namespace
+
+engine::Vec3 SpawnPointChooser::Choose(const std::vector<SpawnPoint>& candidates,
+                                       const std::vector<engine::Vec3>& enemies, int soldierCount,
+                                       float minimumRespawnDistance, engine::Random& random) {
   if (candidates.empty()) return engine::Vec3(0);
-  SpawnPoint choice = candidates[static_cast<size_t>(random.Index(static_cast<int>(candidates.size())))];
+  const SpawnPoint* choice = &candidates[static_cast<size_t>(random.Index(static_cast<int>(candidates.size())))];
   if (soldierCount > 1) {
+    // The points at least minimumRespawnDistance from every enemy stand;
+    // when there are none, the one farthest from its nearest enemy does.
     float best = 0;
-    for (size_t i = 0; i < candidates.size();) {
-      float nearest = 10000;
-      for (const engine::Vec3& e : enemies) {
-        const float d = engine::math::Distance(e, candidates[i].position);
-        if (d < nearest) nearest = d;
-      }
+    int far = 0;
+    for (const SpawnPoint& c : candidates) {
+      const float nearest = NearestEnemy(c, enemies);
       if (nearest > best) {
-        choice = candidates[i];
+        choice = &c;
         best = nearest;
       }
-      if (nearest < minimumRespawnDistance) {
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
+      if (!(nearest < minimumRespawnDistance)) ++far;
+    }
+    if (far > 0) {
+      // A uniform pick among the standing points, in their order.
+      int k = random.Index(far);
+      for (const SpawnPoint& c : candidates) {
+        if (NearestEnemy(c, enemies) < minimumRespawnDistance) continue;
+        if (k-- == 0) {
+          choice = &c;
+          break;
+        }
       }
     }
-    // Otherwise every point is near an enemy: the one farthest from its
-    // nearest enemy stands.
-    if (!candidates.empty())
-      choice = candidates[static_cast<size_t>(random.Index(static_cast<int>(candidates.size())))];
   }
-  const float dx = random.UniformFloat(-0.5f, 0.5f) * choice.width;
-  const float dz = random.UniformFloat(-0.5f, 0.5f) * choice.depth;
-  return choice.position + engine::Vec3(dx, 0.1f, dz);
+  const float dx = random.UniformFloat(-0.5f, 0.5f) * choice->width;
+  const float dz = random.UniformFloat(-0.5f, 0.5f) * choice->depth;
+  return choice->position + engine::Vec3(dx, 0.1f, dz);
 }
 
 engine::Vec3 SpawnPointChooser::RandomPoint(const std::vector<SpawnPoint>& candidates, engine::Random& random) {

@@ -23,10 +23,12 @@ class SpawnPointChooser {
   // Every active object below group, at any depth, in hierarchy order; the
   // group itself is not a spawn point.
   static std::vector<SpawnPoint> Collect(const engine::Transform& group);
+  // The same into `out` (cleared first), which keeps its capacity between calls.
+  static void Collect(const engine::Transform& group, std::vector<SpawnPoint>* out);
 
   // soldierCount: players and bots of the match together. enemies: positions
   // of the existing soldiers of other teams that are not dying.
-  static engine::Vec3 Choose(std::vector<SpawnPoint> candidates, const std::vector<engine::Vec3>& enemies,
+  static engine::Vec3 Choose(const std::vector<SpawnPoint>& candidates, const std::vector<engine::Vec3>& enemies,
                              int soldierCount, float minimumRespawnDistance, engine::Random& random);
 
   // The exact position of a uniformly random spawn point (zero when none).

@@ -1,5 +1,7 @@
 #include "game/weapons/Throwable.h"
 
+#include <cstdio>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -92,11 +94,15 @@ void Throwable::Explode() {
   if (exploded_) return;
   exploded_ = true;
   engine::Component* thrower = sender_.get();
+  // The log lines are written on the stack: a blast allocates nothing for them.
   const engine::Vec3 at = transform().position();
-  const std::string where = " at (" + std::to_string(static_cast<int>(at.x)) + ", " +
-                            std::to_string(static_cast<int>(at.y)) + ", " + std::to_string(static_cast<int>(at.z)) + ")";
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%d, %d, %d)", static_cast<int>(at.x), static_cast<int>(at.y),
+                static_cast<int>(at.z));
+  char line[128];
   if (!thrower) {
-    engine::Log::Info(std::string("a ") + Kind() + where + " was a dud: its thrower has left");
+    std::snprintf(line, sizeof line, "a %s%s was a dud: its thrower has left", Kind(), where);
+    engine::Log::Info(line);
     return;
   }
   ExplosionHandler* handler = ExplosionHandler::instance(world());
@@ -105,7 +111,8 @@ void Throwable::Explode() {
   } else if (handler->GameStarted()) {
     Blast(*handler, *thrower);
   }
-  engine::Log::Info(std::string("a ") + Kind() + " went off" + where);
+  std::snprintf(line, sizeof line, "a %s went off%s", Kind(), where);
+  engine::Log::Info(line);
   SendSpawnExplosion();
 }
 

@@ -56,15 +56,28 @@ std::string FeedText::DecorateName(std::string_view name, int team) {
 
 std::string FeedText::DecorateServerText(std::string_view input) { return DecorateText(input, "FFFFFF"); }
 
-std::string FeedText::DecorateWeaponsText(std::string_view input) {
-  return DecorateText(input, engine::Vec3(1.0f, 1.0f, 0.9f));
+namespace {
+
+// Weapon names are pale yellow.
+const std::string& WeaponsHex() {
+  static const std::string hex = TeamColors::ToHex(engine::Vec3(1.0f, 1.0f, 0.9f));
+  return hex;
 }
 
+}  // namespace
+
+std::string FeedText::DecorateWeaponsText(std::string_view input) { return DecorateText(input, WeaponsHex()); }
+
 std::string FeedText::FeedEntry(std::string_view message) {
-  std::string out = "<line-height=120%> <mark=#00000026 padding=\"20,20,10,10\">";
-  out += message;
-  out += "</mark> \n";
+  std::string out;
+  AppendFeedEntry(&out, message);
   return out;
+}
+
+void FeedText::AppendFeedEntry(std::string* out, std::string_view message) {
+  *out += "<line-height=120%> <mark=#00000026 padding=\"20,20,10,10\">";
+  *out += message;
+  *out += "</mark> \n";
 }
 
 std::string FeedText::JoinedMessage(std::string_view name, int team) {
@@ -84,19 +97,50 @@ std::string FeedText::DiedMessage(std::string_view name, int team) {
 }
 
 std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam) {
-  return DecorateName(sender, senderTeam) + DecorateServerText(Spaced(Tm("blew up"), true));
+  std::string out;
+  AppendBlewUpMessage(&out, sender, senderTeam);
+  return out;
 }
 
 std::string FeedText::BlewUpMessage(std::string_view sender, int senderTeam, std::string_view victim,
                                     int victimTeam) {
-  return BlewUpMessage(sender, senderTeam) + DecorateName(victim, victimTeam);
+  std::string out;
+  AppendBlewUpMessage(&out, sender, senderTeam, victim, victimTeam);
+  return out;
 }
 
 std::string FeedText::KnockedOutMessage(std::string_view sender, int senderTeam, std::string_view victim,
                                         int victimTeam, std::string_view weaponKey) {
-  return DecorateName(sender, senderTeam) + DecorateServerText(Spaced(Tm("knocked out"), true)) +
-         DecorateName(victim, victimTeam) + DecorateServerText(Spaced(Tm("using"), true)) +
-         DecorateWeaponsText(Tm(weaponKey));
+  std::string out;
+  AppendKnockedOutMessage(&out, sender, senderTeam, victim, victimTeam, weaponKey);
+  return out;
+}
+
+namespace {
+
+// A translation marker around key: what Translator::PrepareTranslate makes.
+constexpr std::string_view kMark{&Translator::kMarker, 1};
+
+}  // namespace
+
+void FeedText::AppendBlewUpMessage(std::string* out, std::string_view sender, int senderTeam) {
+  AppendName(out, {sender}, senderTeam);
+  AppendServerText(out, {" ", kMark, "blew up", kMark, " "});
+}
+
+void FeedText::AppendBlewUpMessage(std::string* out, std::string_view sender, int senderTeam, std::string_view victim,
+                                   int victimTeam) {
+  AppendBlewUpMessage(out, sender, senderTeam);
+  AppendName(out, {victim}, victimTeam);
+}
+
+void FeedText::AppendKnockedOutMessage(std::string* out, std::string_view sender, int senderTeam,
+                                       std::string_view victim, int victimTeam, std::string_view weaponKey) {
+  AppendName(out, {sender}, senderTeam);
+  AppendServerText(out, {" ", kMark, "knocked out", kMark, " "});
+  AppendName(out, {victim}, victimTeam);
+  AppendServerText(out, {" ", kMark, "using", kMark, " "});
+  AppendDecorated(out, {kMark, weaponKey, kMark}, WeaponsHex());
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class FeedText {
 
   // One entry of the feed: the message on a translucent black mark.
   static std::string FeedEntry(std::string_view message);
+  static void AppendFeedEntry(std::string* out, std::string_view message);
 
   static std::string JoinedMessage(std::string_view name, int team);
   static std::string LeftMessage(std::string_view name, int team);
@@ -38,6 +39,12 @@ class FeedText {
   // weaponKey is "knife" or a gun id.
   static std::string KnockedOutMessage(std::string_view sender, int senderTeam, std::string_view victim,
                                        int victimTeam, std::string_view weaponKey);
+  // The kill messages appended to `out`, which a kill reuses.
+  static void AppendBlewUpMessage(std::string* out, std::string_view sender, int senderTeam);
+  static void AppendBlewUpMessage(std::string* out, std::string_view sender, int senderTeam, std::string_view victim,
+                                  int victimTeam);
+  static void AppendKnockedOutMessage(std::string* out, std::string_view sender, int senderTeam,
+                                      std::string_view victim, int victimTeam, std::string_view weaponKey);
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // the damage rules and their feed messages, the rewind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/soldier/HitRay.h"
@@ -271,5 +273,29 @@ TEST(ShotRewindGeometry, SegmentDistance) {
   for (const Case& c : cases) {
     EXPECT_NEAR(ShotRewind::SegmentDistance(c.a0, c.a1, c.b0, c.b1), c.distance, 1e-4f) << c.what;
     EXPECT_NEAR(ShotRewind::SegmentDistance(c.b1, c.b0, c.a1, c.a0), c.distance, 1e-4f) << c.what;
+  }
+}
+
+TEST(ShotRewindGeometry, SegmentMayMeetBox) {
+  using engine::Vec3;
+  const Vec3 lo{0, 0, 0}, hi{2, 2, 2};
+  struct Case {
+    const char* what;
+    Vec3 a, b;
+    bool meets;
+  } cases[] = {
+      {"through the middle", {-5, 1, 1}, {5, 1, 1}, true},
+      {"diagonal through a corner", {-1, -1, -1}, {3, 3, 3}, true},
+      {"ends inside", {1, 1, 1}, {1, 1, 9}, true},
+      {"grazes a face", {-5, 2, 1}, {5, 2, 1}, true},
+      {"stops short", {-5, 1, 1}, {-1, 1, 1}, false},
+      {"parallel beside it", {-5, 3, 1}, {5, 3, 1}, false},
+      {"a point outside", {1, 1, 5}, {1, 1, 5}, false},
+      {"passes the corner by", {-1, 3, 1}, {3, 3.5f, 1}, false},
+      {"NaN is never a miss", {NAN, 1, 1}, {5, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShotRewind::SegmentMayMeetBox(c.a, c.b, lo, hi), c.meets) << c.what;
+    EXPECT_EQ(ShotRewind::SegmentMayMeetBox(c.b, c.a, lo, hi), c.meets) << c.what;
   }
 }

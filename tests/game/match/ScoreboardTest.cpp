@@ -48,3 +48,21 @@ TEST(MessageFeed, EleventhMessagePushesOutTheFirst) {
   EXPECT_EQ(feed.entries().back(), FeedText::FeedEntry("m10"));
   EXPECT_EQ(feed.Joined().find(FeedText::FeedEntry("m0")), std::string::npos);
 }
+
+TEST(MessageFeed, ReusedEntriesHoldOnlyTheirOwnMessageInOrder) {
+  // Entries past the tenth reuse the oldest one's buffer: a short message
+  // after long ones must leave nothing of them behind.
+  MessageFeed feed;
+  std::vector<std::string> sent;
+  for (int i = 0; i < 23; ++i) {
+    sent.push_back(std::string(static_cast<size_t>(i % 3 == 0 ? 40 : 1), 'a' + static_cast<char>(i % 26)));
+    feed.Add(sent.back());
+  }
+  std::string joined;
+  ASSERT_EQ(feed.entries().size(), MessageFeed::kMaxEntries);
+  for (size_t i = 0; i < MessageFeed::kMaxEntries; ++i) {
+    EXPECT_EQ(feed.entries()[i], FeedText::FeedEntry(sent[sent.size() - MessageFeed::kMaxEntries + i])) << i;
+    joined += feed.entries()[i];
+  }
+  EXPECT_EQ(feed.Joined(), joined);
+}

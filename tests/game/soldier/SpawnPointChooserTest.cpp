@@ -23,6 +23,9 @@ TEST(SpawnPointChooser, CollectsActiveDescendantsInOrderWithTheirAreas) {
   EXPECT_FLOAT_EQ(points[0].width, 4);
   EXPECT_FLOAT_EQ(points[1].position.x, 104);  // parent scale 4 stretches the offset
   EXPECT_FLOAT_EQ(points[1].width, 2);
+  std::vector<SpawnPoint> reused(5);  // a buffer from an earlier search
+  SpawnPointChooser::Collect(group.transform(), &reused);
+  EXPECT_EQ(reused.size(), 2u);
 }
 
 TEST(SpawnPointChooser, AreaOffsetsStayInsideTheScaledArea) {
@@ -50,4 +53,17 @@ TEST(SpawnPointChooser, AvoidsEnemiesAndFallsBackToTheFarthest) {
   std::set<float> seen;
   for (int i = 0; i < 200; ++i) seen.insert(SpawnPointChooser::Choose(near, {{0, 0, 0}}, 1, 20, r).x);
   EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(SpawnPointChooser, PicksAmongEveryFarPointAndNoNearOne) {
+  // Enemies at x = 0 and x = 8: the points at x = 5 and x = 10 are near.
+  const std::vector<SpawnPoint> points = {{{30, 0, 0}, 0, 0}, {{5, 0, 0}, 0, 0}, {{-40, 0, 0}, 0, 0},
+                                          {{10, 0, 0}, 0, 0}, {{0, 0, 60}, 0, 0}};
+  engine::Random r(11);
+  std::set<std::pair<float, float>> seen;
+  for (int i = 0; i < 300; ++i) {
+    const Vec3 p = SpawnPointChooser::Choose(points, {{0, 0, 0}, {8, 0, 0}}, 3, 20, r);
+    seen.insert({p.x, p.z});
+  }
+  EXPECT_EQ(seen, (std::set<std::pair<float, float>>{{-40, 0}, {0, 60}, {30, 0}}));
 }
