@@ -7,6 +7,7 @@
 //   OnUpdate       every frame; OnLateUpdate after every OnUpdate and routine
 //   OnFixedUpdate  every physics step
 //   OnDestroy      once, when it or its object is destroyed
+//   OnLayerChanged when its object moves to another layer
 #include <functional>
 #include <string>
 
@@ -48,6 +49,7 @@ class Component : public Tracked {
   virtual void OnLateUpdate() {}
   virtual void OnFixedUpdate() {}
   virtual void OnDestroy() {}
+  virtual void OnLayerChanged() {}
 
  private:
   friend class GameObject;
