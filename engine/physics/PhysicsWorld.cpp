@@ -81,7 +81,6 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
 bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   Impl& m = *impl_;
   m.Resolve();
-  m.PushDeferredFor(q.triggers);
   const float len = glm::length(q.direction);
   if (!Finite(q.origin) || !Finite(q.direction) || !(len > 1e-8f) || !(q.maxDistance > 0)) return false;
   const float dist = std::min(q.maxDistance, 1e6f);
@@ -118,7 +117,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
                                                    QueryTriggers triggers) {
   Impl& m = *impl_;
   m.Resolve();
-  m.PushDeferredFor(triggers);
   if (!Finite(center) || !(radius > 0) || !std::isfinite(radius)) return {};
   btSphereShape sphere(radius);
   btCollisionObject query;
@@ -149,7 +147,6 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
                                                    QueryTriggers triggers) {
   Impl& m = *impl_;
   m.Resolve();
-  m.PushDeferredFor(triggers);
   if (!Finite(center) || !(radius > 0) || !std::isfinite(radius)) return {};
   const btVector3 mn = ToBt(center - Vec3(radius)), mx = ToBt(center + Vec3(radius));
   struct Collect : btBroadphaseAabbCallback {

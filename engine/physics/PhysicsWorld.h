@@ -37,11 +37,6 @@ class PhysicsWorld : public WorldSystem {
 
   void OnFixedStep(World& world, float dt) override;
 
-  // Queries see the world as the last step or sync placed it, except that
-  // triggers for queries only (Collider::queriesOnly with isTrigger: hit
-  // zones) are not moved by a step; the first query after a step that takes
-  // triggers brings them to their transforms.
-
   // Closest hit along the ray, or false.
   bool Raycast(const RayQuery& ray, RaycastHit* hit);
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,

@@ -105,7 +105,7 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
   RemoveObject(*p);
-  std::erase(p->deferred ? deferred : moving, p);
+  std::erase(moving, p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -140,7 +140,6 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   p->kind = c.isStatic ? ProxyKind::Static : ProxyKind::Follow;
   p->trigger = c.isTrigger;
   p->queriesOnly = c.queriesOnly;
-  p->deferred = p->kind == ProxyKind::Follow && c.queriesOnly && c.isTrigger;
   p->layer = c.gameObject().layer();
   p->body = NearestBody(c);
   p->readAt = Transform::ReadChangeClock();
@@ -166,8 +165,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
-  if (p->deferred) deferred.push_back(p.get());
-  else if (p->kind != ProxyKind::Static) moving.push_back(p.get());
+  if (p->kind != ProxyKind::Static) moving.push_back(p.get());
   proxies.push_back(std::move(p));
 }
 
@@ -310,20 +308,6 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 void PhysicsWorld::Impl::Push(bool stepping) {
   const std::uint64_t reading = Transform::ReadChangeClock();
   for (Proxy* p : moving) PushProxy(*p, stepping, reading);
-  // A step never touches the deferred proxies: they wait for a query.
-  if (stepping) {
-    deferredStale = true;
-    return;
-  }
-  for (Proxy* p : deferred) PushProxy(*p, false, reading);
-  deferredStale = false;
-}
-
-void PhysicsWorld::Impl::PushDeferredFor(QueryTriggers triggers) {
-  if (!deferredStale || triggers != QueryTriggers::Collide) return;
-  const std::uint64_t reading = Transform::ReadChangeClock();
-  for (Proxy* p : deferred) PushProxy(*p, false, reading);
-  deferredStale = false;
 }
 
 void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t reading) {
@@ -457,7 +441,6 @@ Bounds PhysicsWorld::Impl::BoundsOf(const Collider& c) {
   Resolve();
   Proxy* p = c.proxy_;
   if (!p) return {};
-  if (p->deferred) PushDeferredFor(QueryTriggers::Collide);
   btVector3 mn, mx;
   if (p->kind == ProxyKind::Body) {
     const int i = c.childIndex_;

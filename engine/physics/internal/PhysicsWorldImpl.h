@@ -40,9 +40,7 @@ struct PhysicsWorld::Impl {
   std::unordered_set<Collider*> colliders;
   std::unordered_set<RigidBody*> bodies;
   std::vector<std::unique_ptr<Proxy>> proxies;  // in creation order
-  std::vector<Proxy*> moving;                   // the ones that are not static or deferred, in creation order
-  std::vector<Proxy*> deferred;                 // the deferred ones (Proxy::deferred), in creation order
-  bool deferredStale = false;                   // a step passed since the deferred ones were last pushed
+  std::vector<Proxy*> moving;                   // the ones that are not static, in creation order
   std::vector<Collider*> dirtyColliders;
   std::vector<RigidBody*> dirtyBodies;
 
@@ -79,9 +77,6 @@ struct PhysicsWorld::Impl {
   // `reading` is the change clock's reading taken before this push.
   void Push(bool stepping);
   void PushProxy(Proxy& p, bool stepping, std::uint64_t reading);
-  // Before a query: brings the deferred proxies up to date if a step passed
-  // since they were, and the query can see triggers.
-  void PushDeferredFor(QueryTriggers triggers);
 
   // Writes the poses Bullet computed back to the transforms.
   void Pull();

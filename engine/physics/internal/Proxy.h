@@ -38,9 +38,6 @@ struct Proxy {
   bool trigger = false;
   bool moves = false;  // a dynamic body
   bool queriesOnly = false;  // never paired (Collider::queriesOnly)
-  // A trigger for queries only (a hit zone): only queries that take triggers
-  // can see it, so it is brought up to date before those, not at every step.
-  bool deferred = false;
   int layer = 0;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kind Body
   std::unique_ptr<btDefaultMotionState> motion;

@@ -90,24 +90,6 @@ TEST_F(TransformSyncTest, EveryMoveInTheChainReachesQueriesAfterASync) {
   }
 }
 
-TEST_F(TransformSyncTest, HitZonesAreWhereTheirTransformsAreAtTheFirstQueryAfterAStep) {
-  Rig r = MakeRig({0, 0, 0}, Vec3(1));
-  auto& body = *r.root->GetComponent<RigidBody>();
-  body.SetKinematic(false);
-  body.SetUseGravity(false);
-  world.Step(0.02f);
-  body.SetVelocity({0, 0, 10});
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    world.Step(0.02f);  // the body moved during the step, its hit zone with it
-    ExpectFoundWhereItIs(*r.zoneSphere, 0.3f);
-  }
-  world.Step(0.02f);
-  r.zone->transform().SetLocalPosition({0, 2, -1});  // moved by game code after the step
-  ExpectFoundWhereItIs(*r.zoneSphere, 0.3f);
-  ExpectFoundWhereItIs(*r.armSphere, 0.3f);
-}
-
 TEST_F(TransformSyncTest, LayerChangesApplyAsTheyHappen) {
   Rig r = MakeRig({0, 0, 0}, Vec3(1));
   world.Step(0.02f);
