@@ -7,6 +7,7 @@
 //   OnUpdate       every frame; OnLateUpdate after every OnUpdate and routine
 //   OnFixedUpdate  every physics step
 //   OnDestroy      once, when it or its object is destroyed
+//   OnLayerChanged when its object moves to another layer
 #include <functional>
 #include <string>
 
@@ -51,6 +52,7 @@ class Component : public Tracked {
   virtual void OnLateUpdate() { noLateUpdate_ = true; }
   virtual void OnFixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnDestroy() {}
+  virtual void OnLayerChanged() {}
 
  private:
   friend class GameObject;

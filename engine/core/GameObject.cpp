@@ -9,8 +9,16 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayerRecursively(int layer) {
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
   layer_ = layer;
+  // By index: a hook may add components.
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (!components_[i]->destroyed_) components_[i]->OnLayerChanged();
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
   for (Transform* c : transform_.children()) c->gameObject().SetLayerRecursively(layer);
 }
 

@@ -30,7 +30,7 @@ class GameObject : public Tracked {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
   // Sets the layer of this object and every descendant.
   void SetLayerRecursively(int layer);
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vec3& e) { localRotation_ = math::Euler(e); }
+void Transform::SetLocalEulerAngles(const Vec3& e) { WriteRotation(math::Euler(e)); }
 
 // World values walk the parent chain iteratively: they sit on hot paths
 // (every moving collider before each physics update and ray cast).
@@ -44,11 +44,11 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  WritePosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quat& r) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  WriteRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r));
 }
 
 Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
@@ -68,7 +68,7 @@ void Transform::Rotate(const Vec3& e, bool worldSpace) {
   if (worldSpace) {
     SetRotation(q * rotation());
   } else {
-    localRotation_ = glm::normalize(localRotation_ * q);
+    WriteRotation(glm::normalize(localRotation_ * q));
   }
 }
 
@@ -123,12 +123,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touch();  // the chain above changed, whatever the local values do
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                   ps.z != 0 ? worldScale.z / ps.z : 0};
+    WriteScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                ps.z != 0 ? worldScale.z / ps.z : 0});
   }
   owner_->OnParentChanged();
 }

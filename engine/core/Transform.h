@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent, and
 // the hierarchy. World values are derived from the parent chain on demand.
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +24,9 @@ class Transform {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) { WritePosition(p); }
+  void SetLocalRotation(const Quat& r) { WriteRotation(glm::normalize(r)); }
+  void SetLocalScale(const Vec3& s) { WriteScale(s); }
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& e);
 
@@ -68,10 +70,50 @@ class Transform {
   Transform* root();
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Change stamps, for code that mirrors world poses elsewhere (the physics
+  // world) and must notice what moved without recomputing every pose. A
+  // write that changes a local value, and a change of parent, stamps the
+  // transform with the current value of one process-wide clock; writing the
+  // value already held stamps nothing.
+  //
+  //   const std::uint64_t reading = Transform::ReadChangeClock();
+  //   ... read poses ...
+  //   later: if (t.ChangedSince(reading)) ... read t's pose again
+  //
+  // Takes a reading of the clock: every change after it stamps above it.
+  static std::uint64_t ReadChangeClock() { return changeClock_.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t changeStamp() const { return stamp_; }
+  // Whether the world pose may have changed after `reading`: this transform
+  // or an ancestor was changed since. With `top`, only the chain below the
+  // ancestor `top` counts: whether the pose relative to `top` may have changed.
+  bool ChangedSince(std::uint64_t reading, const Transform* top = nullptr) const {
+    for (const Transform* t = this; t != top && t; t = t->parent_)
+      if (t->stamp_ > reading) return true;
+    return false;
+  }
+
  private:
   friend class GameObject;
   friend class World;
+  void Touch() { stamp_ = changeClock_.load(std::memory_order_relaxed); }
+  void WritePosition(const Vec3& p) {
+    if (p != localPosition_) Touch();
+    localPosition_ = p;
+  }
+  void WriteRotation(const Quat& r) {
+    if (r != localRotation_) Touch();
+    localRotation_ = r;
+  }
+  void WriteScale(const Vec3& s) {
+    if (s != localScale_) Touch();
+    localScale_ = s;
+  }
+
+  // Atomic only so that worlds on different threads stay free of data
+  // races; a transform's own stamp is only touched by its world's thread.
+  inline static std::atomic<std::uint64_t> changeClock_{1};
   GameObject* owner_;
+  std::uint64_t stamp_ = changeClock_.load(std::memory_order_relaxed);
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0};

@@ -37,4 +37,8 @@ void Collider::OnDisable() {
   if (physics_) physics_->Unregister(*this);
 }
 
+void Collider::OnLayerChanged() {
+  if (physics_) physics_->MarkDirty(*this);
+}
+
 }  // namespace engine

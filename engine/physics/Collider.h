@@ -45,6 +45,7 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnLayerChanged() override;
 
  private:
   friend class PhysicsWorld;

@@ -201,13 +201,13 @@ void PhysicsWorld::SyncTransformsOncePerFrame() {
 void PhysicsWorld::SyncTransform(Collider& c) {
   if (c.physics_ != this) return;
   impl_->Resolve();
-  if (c.proxy_) impl_->PushProxy(*c.proxy_, false);
+  if (c.proxy_) impl_->PushProxy(*c.proxy_, false, Transform::ReadChangeClock());
 }
 
 void PhysicsWorld::SyncTransform(RigidBody& b) {
   if (b.physics_ != this) return;
   impl_->Resolve();
-  if (b.proxy_) impl_->PushProxy(*b.proxy_, false);
+  if (b.proxy_) impl_->PushProxy(*b.proxy_, false, Transform::ReadChangeClock());
 }
 
 const Vec3& PhysicsWorld::gravity() const { return impl_->settings.gravity; }
@@ -260,11 +260,9 @@ void PhysicsWorld::Register(RigidBody& b) {
   if (b.physics_) b.physics_->Unregister(b);
   b.physics_ = this;
   impl_->bodies.insert(&b);
-  impl_->dirtyBodies.push_back(&b);
   // Colliders below it may now belong to it instead of standing alone or
   // belonging to a body further up.
-  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
-    if (impl_->colliders.count(c)) impl_->dirtyColliders.push_back(c);
+  MarkDirtyWithColliders(b);
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
@@ -293,6 +291,13 @@ void PhysicsWorld::Unregister(RigidBody& b) {
 
 void PhysicsWorld::MarkDirty(RigidBody& b) {
   if (b.physics_ == this) impl_->dirtyBodies.push_back(&b);
+}
+
+void PhysicsWorld::MarkDirtyWithColliders(RigidBody& b) {
+  if (b.physics_ != this) return;
+  impl_->dirtyBodies.push_back(&b);
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
+    if (impl_->colliders.count(c)) impl_->dirtyColliders.push_back(c);
 }
 
 RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {

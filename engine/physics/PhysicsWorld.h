@@ -74,6 +74,8 @@ class PhysicsWorld : public WorldSystem {
   void Register(RigidBody& b);
   void Unregister(RigidBody& b);
   void MarkDirty(RigidBody& b);
+  // The body and every collider below it are sorted again: its layer changed.
+  void MarkDirtyWithColliders(RigidBody& b);
   RigidBody* AttachedBody(const Collider& c) const;
   Bounds ColliderBounds(const Collider& c) const;
 

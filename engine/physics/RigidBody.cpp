@@ -19,6 +19,10 @@ void RigidBody::OnDisable() {
   if (physics_) physics_->Unregister(*this);
 }
 
+void RigidBody::OnLayerChanged() {
+  if (physics_) physics_->MarkDirtyWithColliders(*this);
+}
+
 void RigidBody::Changed() {
   if (physics_) physics_->MarkDirty(*this);
 }

@@ -62,6 +62,7 @@ class RigidBody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnLayerChanged() override;
 
  private:
   friend class PhysicsWorld;

@@ -35,6 +35,14 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
 }
 
+// A scale other than one on the transform or above it: a body's children
+// then sit relative to it in a way that depends on its world pose.
+bool Scaled(const Transform& t) {
+  for (const Transform* u = &t; u; u = u->parent())
+    if (u->localScale() != Vec3(1)) return true;
+  return false;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s)
@@ -97,6 +105,7 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
   RemoveObject(*p);
+  std::erase(moving, p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -113,10 +122,8 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   }
 }
 
-btTransform PhysicsWorld::Impl::ChildLocal(const RigidBody& b, const Collider& c, const OwnedShape& s) const {
-  Vec3 bp;
-  Quat br;
-  b.transform().GetPositionAndRotation(&bp, &br);
+btTransform PhysicsWorld::Impl::ChildLocal(const RigidBody& b, const Vec3& bp, const Quat& br, const Collider& c,
+                                           const OwnedShape& s) const {
   const Quat inv = glm::conjugate(br);
   const Vec3 cp = c.transform().TransformPoint(c.center);
   const Quat cr = c.transform().rotation();
@@ -135,6 +142,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   p->queriesOnly = c.queriesOnly;
   p->layer = c.gameObject().layer();
   p->body = NearestBody(c);
+  p->readAt = Transform::ReadChangeClock();
   p->lastPosition = c.transform().position();
   p->lastRotation = c.transform().rotation();
   auto obj = std::make_unique<btCollisionObject>();
@@ -157,6 +165,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
+  if (p->kind != ProxyKind::Static) moving.push_back(p.get());
   proxies.push_back(std::move(p));
 }
 
@@ -177,12 +186,19 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
   p->body = &b;
   p->layer = b.gameObject().layer();
   p->compound = std::make_unique<btCompoundShape>(true);
+  p->readAt = Transform::ReadChangeClock();
+  Vec3 pos;
+  Quat rot;
+  b.transform().GetPositionAndRotation(&pos, &rot);
+  p->readPosition = pos;
+  p->readRotation = rot;
+  p->scaled = Scaled(b.transform());
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
     if (!colliders.count(c) || NearestBody(*c) != &b || !JoinsCompound(*c, &b)) continue;
     if (c->proxy_) Detach(*c);
     OwnedShape s;
     if (!MakeShape(c->Shape(), c->transform().lossyScale(), &s)) continue;
-    btTransform local = ChildLocal(b, *c, s);
+    btTransform local = ChildLocal(b, pos, rot, *c, s);
     p->compound->addChildShape(local, s.shape.get());
     p->childLocal.push_back(local);
     c->proxy_ = p.get();
@@ -198,8 +214,6 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
     if (p->compound->getNumChildShapes() > 0) p->compound->calculateLocalInertia(mass, inertia);
     else inertia = btVector3(mass, mass, mass) * 0.1f;
   }
-  const Vec3 pos = b.transform().position();
-  const Quat rot = b.transform().rotation();
   p->motion = std::make_unique<btDefaultMotionState>(BodyPose(b, pos, rot));
   btRigidBody::btRigidBodyConstructionInfo info(mass, p->motion.get(), p->compound.get(), inertia);
   info.m_friction = b.friction;
@@ -223,6 +237,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
   p->lastPosition = pos;
   p->lastRotation = rot;
   b.proxy_ = p.get();
+  moving.push_back(p.get());
   proxies.push_back(std::move(p));
 }
 
@@ -274,12 +289,10 @@ void PhysicsWorld::Impl::ResolveDirty() {
 void PhysicsWorld::Impl::CheckChanges() {
   for (auto& p : proxies) {
     if (p->kind == ProxyKind::Body) {
-      if (p->body->gameObject().layer() != p->layer) dirtyBodies.push_back(p->body);
       for (Collider* c : p->colliders)
-        if (c && (c->gameObject().layer() != p->layer || c->isTrigger || c->queriesOnly)) dirtyColliders.push_back(c);
+        if (c && (c->isTrigger || c->queriesOnly)) dirtyColliders.push_back(c);
     } else if (Collider* c = p->ColliderAt(0)) {
-      if (c->gameObject().layer() != p->layer || c->isTrigger != p->trigger || c->queriesOnly != p->queriesOnly)
-        dirtyColliders.push_back(c);
+      if (c->isTrigger != p->trigger || c->queriesOnly != p->queriesOnly) dirtyColliders.push_back(c);
     }
   }
 }
@@ -293,14 +306,16 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 }
 
 void PhysicsWorld::Impl::Push(bool stepping) {
-  for (auto& up : proxies) PushProxy(*up, stepping);
+  const std::uint64_t reading = Transform::ReadChangeClock();
+  for (Proxy* p : moving) PushProxy(*p, stepping, reading);
 }
 
-void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping) {
+void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t reading) {
   if (p.kind == ProxyKind::Static) return;
   if (p.kind == ProxyKind::Follow) {
     Collider* c = p.ColliderAt(0);
-    if (!c) return;
+    if (!c || !c->transform().ChangedSince(p.readAt)) return;
+    p.readAt = reading;
     Vec3 pos;
     Quat rot;
     c->transform().GetPositionAndRotation(&pos, &rot);
@@ -315,23 +330,34 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping) {
   }
   RigidBody& b = *p.body;
   btRigidBody* rb = p.rigid();
+  const Transform& bt = b.transform();
+  // Children are placed again when something between them and the body
+  // changed; when the body itself moved only if a scale makes their
+  // placement depend on its pose.
+  bool placeAll = false;
+  if (bt.ChangedSince(p.readAt)) {
+    bt.GetPositionAndRotation(&p.readPosition, &p.readRotation);
+    const bool scaled = Scaled(bt);
+    placeAll = scaled || p.scaled;
+    p.scaled = scaled;
+  }
+  const Vec3 pos = p.readPosition;
+  const Quat rot = p.readRotation;
   bool childMoved = false;
   for (size_t i = 0; i < p.colliders.size(); ++i) {
     Collider* c = p.colliders[i];
-    if (!c) continue;
-    btTransform local = ChildLocal(b, *c, p.shapes[i]);
+    if (!c || (!placeAll && !c->transform().ChangedSince(p.readAt, &bt))) continue;
+    btTransform local = ChildLocal(b, pos, rot, *c, p.shapes[i]);
     if (SameTransform(local, p.childLocal[i])) continue;
     p.childLocal[i] = local;
     p.compound->updateChildTransform(static_cast<int>(i), local, false);
     childMoved = true;
   }
+  p.readAt = reading;
   if (childMoved) {
     p.compound->recalculateLocalAabb();
     dyn.updateSingleAabb(rb);
   }
-  Vec3 pos;
-  Quat rot;
-  b.transform().GetPositionAndRotation(&pos, &rot);
   const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
   if (rb->isKinematicObject()) {
     const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);

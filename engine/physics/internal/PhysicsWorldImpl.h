@@ -42,6 +42,7 @@ struct PhysicsWorld::Impl {
   std::unordered_set<Collider*> colliders;
   std::unordered_set<RigidBody*> bodies;
   std::vector<std::unique_ptr<Proxy>> proxies;  // in creation order
+  std::vector<Proxy*> moving;                   // the ones that are not static, in creation order
   std::vector<Collider*> dirtyColliders;
   std::vector<RigidBody*> dirtyBodies;
 
@@ -57,21 +58,27 @@ struct PhysicsWorld::Impl {
 
   // Takes a collider out of whatever proxy holds it.
   void Detach(Collider& c);
-  btTransform ChildLocal(const RigidBody& b, const Collider& c, const OwnedShape& s) const;
+  // A compound child's placement relative to the body's centre of mass, from
+  // the body's world pose.
+  btTransform ChildLocal(const RigidBody& b, const Vec3& bodyPosition, const Quat& bodyRotation, const Collider& c,
+                         const OwnedShape& s) const;
   void BuildStandalone(Collider& c);
   void BuildBody(RigidBody& b);
   void ApplyFlags(Proxy& p);
   void Resolve();
   void ResolveDirty();
 
-  // Notices colliders whose layer or trigger flag changed since they were built.
+  // Notices colliders whose trigger or query flag changed since they were
+  // built. Layer changes are reported as they happen (OnLayerChanged).
   void CheckChanges();
   void Teleport(Proxy& p, const btTransform& t);
 
   // Moves Bullet's objects to where their transforms are. `stepping`: before
-  // a step, so kinematic targets sweep and forces apply.
+  // a step, so kinematic targets sweep and forces apply. Proxies whose
+  // transforms did not change since they were last read are skipped;
+  // `reading` is the change clock's reading taken before this push.
   void Push(bool stepping);
-  void PushProxy(Proxy& p, bool stepping);
+  void PushProxy(Proxy& p, bool stepping, std::uint64_t reading);
 
   // Writes the poses Bullet computed back to the transforms.
   void Pull();

@@ -4,6 +4,7 @@
 // shape holds one child per collider.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,16 @@ struct Proxy {
   // game code moved the transform.
   Vec3 lastPosition{0};
   Quat lastRotation{1, 0, 0, 0};
+  // The change clock's reading (Transform::ReadChangeClock) when the
+  // transforms were last read: a proxy none of whose transforms changed
+  // since is skipped without reading them.
+  std::uint64_t readAt = 0;
+  // Body: its object's world pose as read at `readAt`, and whether a scale
+  // other than one sits on the body or above it (then its children's
+  // placement relative to it depends on its pose, not only on the chain below).
+  Vec3 readPosition{0};
+  Quat readRotation{1, 0, 0, 0};
+  bool scaled = false;
 
   Collider* ColliderAt(int index) const {
     if (colliders.empty()) return nullptr;

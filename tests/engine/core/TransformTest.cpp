@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -63,4 +66,36 @@ TEST(Transform, LookRotationFacesTarget) {
   ExpectNear(math::LookRotation({0, -1, 0}) * math::kForward, {0, -1, 0});
   EXPECT_NEAR(math::DeltaAngle(350, 10), 20, 1e-4);
   EXPECT_NEAR(math::SignedAngle(math::kForward, math::kRight, math::kUp), 90, 1e-3);
+}
+
+TEST(Transform, ChangeStampsFollowWritesThatChangeAValueAndTheParentChain) {
+  World w;
+  GameObject& root = w.CreateObject("root");
+  GameObject& mid = w.CreateObject("mid", &root);
+  GameObject& leaf = w.CreateObject("leaf", &mid);
+  GameObject& other = w.CreateObject("other");
+  Transform& l = leaf.transform();
+  struct Case {
+    const char* write;
+    std::function<void()> apply;
+    bool leafChanged, leafBelowMidChanged;
+  } cases[] = {
+      {"nothing", [] {}, false, false},
+      {"the leaf's position, to the value it holds", [&] { l.SetLocalPosition(l.localPosition()); }, false, false},
+      {"the root's rotation, to the value it holds", [&] { root.transform().SetRotation(math::Identity()); }, false,
+       false},
+      {"the leaf's position", [&] { l.SetLocalPosition({1, 0, 0}); }, true, true},
+      {"the leaf's scale", [&] { l.SetLocalScale({2, 2, 2}); }, true, true},
+      {"the root's position", [&] { root.transform().SetPosition({0, 1, 0}); }, true, false},
+      {"the mid's rotation", [&] { mid.transform().Rotate({0, 10, 0}); }, true, false},
+      {"the leaf's parent", [&] { l.SetParent(&other.transform(), false); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    const std::uint64_t reading = Transform::ReadChangeClock();
+    c.apply();
+    EXPECT_EQ(l.ChangedSince(reading), c.leafChanged);
+    EXPECT_EQ(l.ChangedSince(reading, &mid.transform()), c.leafBelowMidChanged);
+    EXPECT_FALSE(l.ChangedSince(Transform::ReadChangeClock())) << "a new reading sees no change";
+  }
 }
