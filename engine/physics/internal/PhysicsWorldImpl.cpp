@@ -260,20 +260,40 @@ void PhysicsWorld::Impl::Resolve() {
   }
 }
 
+namespace {
+
+// Drops repeats, keeping the first of each in place.
+template <class T>
+void KeepFirstOfEach(std::vector<T*>& v) {
+  if (v.size() <= 64) {
+    auto end = v.begin();
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (std::find(v.begin(), end, *it) == end) *end++ = *it;
+    v.erase(end, v.end());
+    return;
+  }
+  std::unordered_set<T*> seen;
+  std::erase_if(v, [&](T* x) { return !seen.insert(x).second; });
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::ResolveDirty() {
   while (!dirtyBodies.empty() || !dirtyColliders.empty()) {
+    // Built in the order they were first marked (bodies) or created
+    // (colliders), never by address: the order decides Bullet's, and with it
+    // the simulation, which must not depend on where the heap put things.
     std::vector<RigidBody*> bs;
     bs.swap(dirtyBodies);
-    std::sort(bs.begin(), bs.end());
-    bs.erase(std::unique(bs.begin(), bs.end()), bs.end());
+    KeepFirstOfEach(bs);
     for (RigidBody* b : bs)
       if (bodies.count(b)) BuildBody(*b);
     std::vector<Collider*> cs;
     cs.swap(dirtyColliders);
-    std::sort(cs.begin(), cs.end());
+    std::erase_if(cs, [&](Collider* c) { return !colliders.count(c); });  // gone since marked
+    std::sort(cs.begin(), cs.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
     cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
     for (Collider* c : cs) {
-      if (!colliders.count(c)) continue;
       RigidBody* owner = NearestBody(*c);
       if (JoinsCompound(*c, owner)) {
         dirtyBodies.push_back(owner);

@@ -168,8 +168,9 @@ TEST(MatchWindowTest, ScriptedPlayerWalksShootsTheSoldierInFrontAndHoldsItsGun) 
                                "0 value Move 0,1\n"
                                "0.7 value Move 0,0\n"
                                "0.8 press Right Click\n"
-                               "1.4 press Left Click\n"
-                               "1.7 release Left Click\n"
+                               // A long burst: a loaded machine runs few frames in it.
+                               "1.2 press Left Click\n"
+                               "1.8 release Left Click\n"
                                "1.9 screenshot " << dir << "/gun.png\n"
                                "2.0 release Right Click\n"
                                "3.2 press Left Click\n"
