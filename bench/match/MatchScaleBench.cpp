@@ -45,46 +45,65 @@ struct FightFigures {
   int kills = 0;
 };
 
-// Plays `setup` until it runs, warms it up for `warmupFrames`, then times
-// `frames` server frames (clients stepped outside the timing).
-bool MeasureFight(const bench::FightSetup& setup, int warmupFrames, int frames, bool fillVehicles,
-                  FightFigures* out, std::string* error) {
-  bench::Fight fight;
-  if (!fight.Start(setup, error)) return false;
-  for (int f = 0; f < warmupFrames; ++f) {
-    if (fillVehicles) fight.FillVehicles();
-    fight.Step();
+// A fight whose server frames are timed one at a time, so that two fights
+// can be measured alternately under the same conditions of the machine.
+class TimedFight {
+ public:
+  // Plays `setup` until it runs and warms it up for `warmupFrames`.
+  bool Start(const bench::FightSetup& setup, int warmupFrames, bool fillVehicles, std::string* error) {
+    fillVehicles_ = fillVehicles;
+    if (!fight_.Start(setup, error)) return false;
+    for (int f = 0; f < warmupFrames; ++f) {
+      if (fillVehicles_) fight_.FillVehicles();
+      fight_.Step();
+    }
+    killsBefore_ = fight_.Kills();
+    before_ = SumClients(fight_);
+    return true;
   }
-  const int killsBefore = fight.Kills();
-  const ClientTotals before = SumClients(fight);
-  double total = 0;
-  std::uint64_t allocations = 0;
-  for (int f = 0; f < frames; ++f) {
-    if (fillVehicles) fight.FillVehicles();
+
+  // Times one server frame, then steps the clients outside the timing.
+  void MeasureFrame() {
+    if (fillVehicles_) fight_.FillVehicles();
     bench::ResetAllocations();
     bench::CountAllocations(true);
     bench::PerfEnable();
     const auto start = std::chrono::steady_clock::now();
-    fight.server.world->Step(bench::kFightFrame);
+    fight_.server.world->Step(bench::kFightFrame);
     const auto end = std::chrono::steady_clock::now();
     bench::PerfDisable();
     bench::CountAllocations(false);
-    allocations += bench::Allocations();
-    total += std::chrono::duration<double>(end - start).count();
-    fight.StepClients();
+    allocations_ += bench::Allocations();
+    seconds_ += std::chrono::duration<double>(end - start).count();
+    ++frames_;
+    fight_.StepClients();
   }
-  const ClientTotals after = SumClients(fight);
-  const double seconds = frames * static_cast<double>(bench::kFightFrame);
-  const double clients = std::max<std::size_t>(1, fight.clients.size());
-  out->frameMs = total * 1000.0 / frames;
-  out->allocsPerFrame = static_cast<double>(allocations) / frames;
-  const auto updates = after.updates - before.updates;
-  out->bytesPerUpdate = updates ? static_cast<double>(after.bytes - before.bytes) / static_cast<double>(updates) : 0;
-  out->datagramsPerS = static_cast<double>(after.datagrams - before.datagrams) / clients / seconds;
-  out->clientKBps = static_cast<double>(after.bytes - before.bytes) / clients / seconds / 1000.0;
-  out->kills = fight.Kills() - killsBefore;
-  return true;
-}
+
+  FightFigures Figures() const {
+    FightFigures out;
+    if (frames_ == 0) return out;
+    const ClientTotals after = SumClients(fight_);
+    const double simulated = frames_ * static_cast<double>(bench::kFightFrame);
+    const double clients = std::max<std::size_t>(1, fight_.clients.size());
+    out.frameMs = seconds_ * 1000.0 / frames_;
+    out.allocsPerFrame = static_cast<double>(allocations_) / frames_;
+    const auto updates = after.updates - before_.updates;
+    out.bytesPerUpdate = updates ? static_cast<double>(after.bytes - before_.bytes) / static_cast<double>(updates) : 0;
+    out.datagramsPerS = static_cast<double>(after.datagrams - before_.datagrams) / clients / simulated;
+    out.clientKBps = static_cast<double>(after.bytes - before_.bytes) / clients / simulated / 1000.0;
+    out.kills = fight_.Kills() - killsBefore_;
+    return out;
+  }
+
+ private:
+  bench::Fight fight_;
+  bool fillVehicles_ = false;
+  int killsBefore_ = 0;
+  ClientTotals before_;
+  double seconds_ = 0;
+  std::uint64_t allocations_ = 0;
+  int frames_ = 0;
+};
 
 constexpr int kWarmup = 600;   // everyone has met and the first kills are in
 constexpr int kMeasured = 1200;
@@ -96,11 +115,24 @@ void Match62(benchmark::State& state) {
   FightFigures f62, f12;
   std::string error;
   for (auto _ : state) {
-    if (!MeasureFight({.map = "warehouse", .clients = 62}, kWarmup, kMeasured, false, &f62, &error) ||
-        !MeasureFight({.map = "warehouse", .clients = 12}, kWarmup, kMeasured, false, &f12, &error)) {
+    // The two fights run side by side and take turns a second at a time:
+    // this machine's speed drifts over a run by up to two times, and timing
+    // one fight after the other would put that drift into the ratio. Within
+    // a turn each server frame follows its own clients' frames, as when the
+    // fight runs alone.
+    TimedFight big, small;
+    if (!big.Start({.map = "warehouse", .clients = 62}, kWarmup, false, &error) ||
+        !small.Start({.map = "warehouse", .clients = 12}, kWarmup, false, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    constexpr int kTurn = 60;
+    for (int f = 0; f < kMeasured; f += kTurn) {
+      for (int i = 0; i < kTurn; ++i) big.MeasureFrame();
+      for (int i = 0; i < kTurn; ++i) small.MeasureFrame();
+    }
+    f62 = big.Figures();
+    f12 = small.Figures();
   }
   state.counters["figure"] = f62.bytesPerUpdate;
   state.counters["kills62"] = f62.kills;
@@ -122,10 +154,13 @@ void Desert112(benchmark::State& state) {
   FightFigures f;
   std::string error;
   for (auto _ : state) {
-    if (!MeasureFight({.map = "desert", .botsPerTeam = 50, .clients = 12}, kWarmup, kMeasured, true, &f, &error)) {
+    TimedFight fight;
+    if (!fight.Start({.map = "desert", .botsPerTeam = 50, .clients = 12}, kWarmup, true, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    for (int f = 0; f < kMeasured; ++f) fight.MeasureFrame();
+    f = fight.Figures();
   }
   state.counters["figure"] = f.clientKBps;
   state.counters["bytes_per_update"] = f.bytesPerUpdate;

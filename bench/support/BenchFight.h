@@ -53,8 +53,10 @@ struct Fight {
   // Starts the host and the clients and steps until every player has joined
   // a running game and every bot thinks; false (with *error) otherwise.
   bool Start(const FightSetup& setup, std::string* error) {
+    // Fights that run side by side keep their stores apart.
+    static int started = 0;
     dataDir = (std::filesystem::temp_directory_path() /
-               ("tarnova-bench-fight-" + std::to_string(getpid())))
+               ("tarnova-bench-fight-" + std::to_string(getpid()) + "-" + std::to_string(started++)))
                   .string();
     const FightSetup s = setup;
     auto options = [&](const std::string& name, bool isServer) {
