@@ -115,6 +115,7 @@ class GameObject : public Tracked {
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool destroyed_ = false;
+  int worldIndex_ = -1;  // its slot in the world's object list
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -31,7 +31,7 @@ World::~World() {
   for (;;) {
     GameObject* root = nullptr;
     for (auto& o : objects_)
-      if (!o->destroyed_ && !o->transform().parent()) {
+      if (o && !o->destroyed_ && !o->transform().parent()) {
         root = o.get();
         break;
       }
@@ -46,6 +46,7 @@ World::~World() {
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& o = *objects_.back();
+  o.worldIndex_ = static_cast<int>(objects_.size() - 1);
   if (parent) o.transform().SetParent(&parent->transform(), false);
   return o;
 }
@@ -191,7 +192,12 @@ void World::DestroyComponentNow(Component& c) {
   c.destroyed_ = true;
   if (c.created_) c.OnDestroy();
   routines_.StopAll(&c);
-  if (c.worldIndex_ >= 0) components_[static_cast<size_t>(c.worldIndex_)] = nullptr;
+  if (c.worldIndex_ >= 0) {
+    components_[static_cast<size_t>(c.worldIndex_)] = nullptr;
+    c.worldIndex_ = -1;
+    ++componentHoles_;
+  }
+  if (!c.owner_->destroyed_) trimmedObjects_.push_back(c.owner_);
   componentsDirty_ = true;
 }
 
@@ -211,6 +217,7 @@ void World::DestroyNow(GameObject& object) {
     std::erase(p->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
   }
+  destroyedObjects_.push_back(&object);
   componentsDirty_ = true;
 }
 
@@ -249,24 +256,38 @@ void World::CompactComponents() {
   CompactHooks();  // before the destroyed components are freed
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
-  // Free destroyed components (destroyed objects keep theirs until freed).
-  for (auto& o : objects_) {
-    if (o->destroyed_) continue;
-    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  // Free components destroyed on live objects (a destroyed object keeps its
+  // components until it is freed itself).
+  for (GameObject* o : trimmedObjects_)
+    if (!o->destroyed_)
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  trimmedObjects_.clear();
+  // Free destroyed objects in creation order, leaving holes.
+  std::sort(destroyedObjects_.begin(), destroyedObjects_.end(),
+            [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
+  for (GameObject* o : destroyedObjects_) objects_[static_cast<size_t>(o->worldIndex_)].reset();
+  objectHoles_ += destroyedObjects_.size();
+  destroyedObjects_.clear();
+  if (objectHoles_ > 64 && objectHoles_ * 8 > objects_.size()) {
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
+    objectHoles_ = 0;
   }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
-  std::erase(components_, nullptr);
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+  if (componentHoles_ > 256 && componentHoles_ * 8 > components_.size()) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+    componentHoles_ = 0;
+  }
 }
 
 GameObject* World::Find(std::string_view name) const {
   for (auto& o : objects_) {
-    if (o->destroyed_ || o->transform().parent()) continue;
+    if (!o || o->destroyed_ || o->transform().parent()) continue;
     if (!o->activeInHierarchy()) continue;
     if (o->name() == name) return o.get();
   }
   for (auto& o : objects_) {
-    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
     if (o->name() == name) return o.get();
   }
   return nullptr;
@@ -275,14 +296,14 @@ GameObject* World::Find(std::string_view name) const {
 std::vector<GameObject*> World::FindWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
   return out;
 }
 
 std::vector<GameObject*> World::RootObjects() const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
-    if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+    if (o && !o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
   return out;
 }
 

@@ -67,7 +67,7 @@ class World {
     return out;
   }
   std::vector<GameObject*> RootObjects() const;
-  int objectCount() const { return static_cast<int>(objects_.size()); }
+  int objectCount() const { return static_cast<int>(objects_.size() - objectHoles_); }
 
   // While a scope lives, new components get OnCreate only when it ends, in
   // creation order, so a template's author fields are set first.
@@ -145,9 +145,16 @@ class World {
   RoutineScheduler routines_;
   double accumulator_ = 0;
 
+  // Both lists keep creation order and hold null where something was
+  // destroyed; the holes are closed once they are a fair share of the list,
+  // so a frame that destroys one object does not walk the whole world.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::size_t objectHoles_ = 0;
   mutable LogOnce once_;
-  std::vector<Component*> components_;  // null where a component was destroyed
+  std::vector<Component*> components_;
+  std::size_t componentHoles_ = 0;
+  std::vector<GameObject*> destroyedObjects_;   // to be freed at the frame's end
+  std::vector<GameObject*> trimmedObjects_;     // live objects that lost a component
   // The components each frame hook visits, in creation order: every
   // component until its class turns out not to override the hook.
   std::vector<Component*> updaters_;

@@ -168,6 +168,63 @@ TEST(Frame, DestroyAtEndOfFrameAndWeakHandles) {
   w.Step(0.02f);  // the killer's handle now reads as gone
 }
 
+// Destroyed objects and components are freed at the frame's end while the
+// world's lists close their holes only now and then: across hundreds of
+// frames of churn, lookups, counts and update order stay exact.
+TEST(Frame, ChurnFreesAtTheFrameEndAndKeepsLookupsAndOrder) {
+  struct Counted : Component {
+    int* alive;
+    std::vector<int>* updates;
+    int id;
+    Counted(int* a, std::vector<int>* u, int i) : alive(a), updates(u), id(i) { ++*alive; }
+    ~Counted() override { --*alive; }
+    void OnUpdate() override { updates->push_back(id); }
+  };
+  int alive = 0;
+  std::vector<int> updates;
+  World w;
+  std::vector<std::pair<int, GameObject*>> live;  // id, object; creation order
+  int next = 0;
+  Random pick(7);
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = w.CreateObject("o" + std::to_string(next));
+      o.SetTag(next % 2 ? "odd" : "even");
+      o.AddComponent<Counted>(&alive, &updates, next);
+      o.AddComponent<Counted>(&alive, &updates, -next - 1);  // removed alone below
+      live.emplace_back(next++, &o);
+    }
+    for (int i = 0; i < 5 && !live.empty(); ++i) {
+      const auto at = live.begin() + pick.Index(static_cast<int>(live.size()));
+      if (i == 0) {
+        if (auto mine = at->second->GetComponents<Counted>(); mine.size() > 1) w.Destroy(*mine.back());
+      } else {
+        w.Destroy(*at->second);
+        live.erase(at);
+      }
+    }
+    updates.clear();
+    w.Step(0.02f);
+    ASSERT_EQ(w.objectCount(), static_cast<int>(live.size()));
+  }
+  int components = 0;
+  for (const auto& [id, o] : live) components += static_cast<int>(o->GetComponents<Counted>().size());
+  EXPECT_EQ(alive, components) << "destroyed components are freed at the frame's end";
+  // The next frame updates exactly the live components, in creation order.
+  updates.clear();
+  w.Step(0.02f);
+  std::vector<int> expected;
+  for (const auto& [id, o] : live)
+    for (Counted* c : o->GetComponents<Counted>()) expected.push_back(c->id);
+  EXPECT_EQ(updates, expected);
+  EXPECT_EQ(w.FindComponents<Counted>().size(), expected.size());
+  EXPECT_EQ(w.RootObjects().size(), live.size());
+  std::size_t odd = 0;
+  for (const auto& [id, o] : live) odd += id % 2;
+  EXPECT_EQ(w.FindWithTag("odd").size(), odd);
+  EXPECT_EQ(w.Find("o" + std::to_string(live.back().first)), live.back().second);
+}
+
 TEST(Frame, DelayedDestroyAndRoutinesStopWithTheirComponent) {
   World w;
   GameObject& o = w.CreateObject("o");
