@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Roster.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,7 +52,8 @@ bool ExplosionRules::GameStarted() const {
   return m && m->IsGameStarted();
 }
 
-bool ExplosionRules::Reaches(const engine::Vec3& centre, const engine::Vec3& point) const {
+bool ExplosionRules::Reaches(const engine::Vec3& centre, const engine::Vec3& point,
+                             const engine::Transform* target) const {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world_);
   if (!physics) return true;
   const engine::Vec3 from = centre + engine::Vec3(0, kCentreLift, 0);
@@ -59,8 +61,14 @@ bool ExplosionRules::Reaches(const engine::Vec3& centre, const engine::Vec3& poi
   const float length = engine::math::Magnitude(along);
   if (length < 1e-4f) return true;
   static const engine::LayerMask kShields = engine::Layers::Mask({"Default"});
+  engine::RayQuery ray;
+  ray.origin = from;
+  ray.direction = along / length;
+  ray.maxDistance = length;
+  ray.mask = kShields;
+  ray.ignoreHierarchy = target;
   engine::RaycastHit hit;
-  return !physics->Raycast(from, along / length, length, &hit, kShields);
+  return !physics->Raycast(ray, &hit);
 }
 
 bool ExplosionRules::ReachesSoldier(const engine::Vec3& centre, const MultiplayerSoldier& soldier) const {
@@ -96,14 +104,14 @@ bool ExplosionRules::Blast(const engine::Vec3& centre, const ExplosionFalloff& f
     if (s->LoseHealth(shooter, falloff.SoldierDamage(d), true, false) && s->team != shooter->team) owed = true;
   }
   const TankController* own = spareSenderVehicle && shooter->inTank ? shooter->currentTank.get() : nullptr;
-  for (TankController* tank : world_.FindComponents<TankController>()) {
-    if (tank == own) continue;
-    const engine::Vec3 at = tank->transform().position();
+  engine::Roster<TankController>::Visit(world_, [&](TankController& tank) {
+    if (&tank == own) return;
+    const engine::Vec3 at = tank.transform().position();
     const float d = engine::math::Distance(at, centre);
-    if (d >= falloff.radius || !Reaches(centre, at + engine::Vec3(0, kVehicleHeight, 0))) continue;
-    tank->TakeDamage(falloff.VehicleDamage(d), shooter);
+    if (d >= falloff.radius || !Reaches(centre, at + engine::Vec3(0, kVehicleHeight, 0), &tank.transform())) return;
+    tank.TakeDamage(falloff.VehicleDamage(d), shooter);
     owed = true;
-  }
+  });
   return owed;
 }
 

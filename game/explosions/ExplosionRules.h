@@ -40,8 +40,9 @@ class ExplosionRules : public ExplosionHandler {
   void ExplodeFeedback(std::uint32_t senderId) override;
 
   // Whether a blast at centre reaches point: no map geometry (the "Default"
-  // layer: ground, walls, floors) lies between them.
-  bool Reaches(const engine::Vec3& centre, const engine::Vec3& point) const;
+  // layer: ground, walls, floors) lies between them. Parts of `target` (a
+  // vehicle's wings, say) do not shield the target itself.
+  bool Reaches(const engine::Vec3& centre, const engine::Vec3& point, const engine::Transform* target = nullptr) const;
   // Whether it reaches any of a soldier's body (chest or head).
   bool ReachesSoldier(const engine::Vec3& centre, const MultiplayerSoldier& soldier) const;
   // Whether a player looks toward the point (within 90 degrees of its view).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Roster.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -20,6 +21,8 @@ const engine::Vec3 kSensorHeight{0, 2.2f, 0};
 }  // namespace
 
 // Recorded once the vehicle stands at its placement (after it was spawned).
+void TankController::OnCreate() { engine::Roster<TankController>::Join(*this); }
+
 void TankController::OnStart() { Activate(); }
 
 void TankController::Activate() {
@@ -52,7 +55,10 @@ void TankController::OnStartClient() {
   }
 }
 
-void TankController::OnDestroy() { DestroyBotTools(); }
+void TankController::OnDestroy() {
+  engine::Roster<TankController>::Leave(*this);
+  DestroyBotTools();
+}
 
 MultiplayerSoldier* TankController::Occupant() const {
   engine::GameObject* o = occupant.object();

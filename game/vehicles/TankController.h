@@ -149,6 +149,7 @@ class TankController : public engine::net::NetworkBehaviour, public engine::Cont
   float HeightAboveGround() const;
   engine::RigidBody* body() const { return rb_; }
 
+  void OnCreate() override;
   void OnStart() override;
   void OnStartServer() override;
   void OnStartClient() override;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/vehicles/TankBullet.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankProp.h"
 #include "tests/game/combat/CombatFixture.h"
@@ -187,6 +188,17 @@ TEST_F(Vehicles, ASoldierInsideIsHurtOnlyThroughItsVehicle) {
     EXPECT_TRUE(shooter.ServerShootBullet(60, 0, true, 1, &shooter, 1, 0, false));
     EXPECT_DOUBLE_EQ(driver.health, driver.maxHealth);
     EXPECT_LT(v.health, before);
+    // A shell bursting beside it: the vehicle takes the blast (its own wings
+    // do not shield it), the occupant nothing.
+    v.health = 5000;  // survives the blast, which would otherwise end the occupant with it
+    const float beforeBlast = v.health;
+    TankBullet* shell = TankBullet::Fire(*arena.world, TankBullet::kTankShellTemplate,
+                                         v.transform().position() + Vec3(2, 0.5f, 0), engine::math::Identity(),
+                                         &shooter, nullptr);
+    ASSERT_NE(shell, nullptr);
+    shell->Explode();
+    EXPECT_LT(v.health, beforeBlast) << "the blast missed vehicle " << type;
+    EXPECT_DOUBLE_EQ(driver.health, driver.maxHealth);
   }
 }
 

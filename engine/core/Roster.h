@@ -1,0 +1,38 @@
+#pragma once
+// A world's list of the components of one class, in creation order, for
+// code that visits all of them often (finding them among every component of
+// the world costs a pass over the whole world). The class joins in OnCreate
+// and leaves in OnDestroy; `Visit` skips members whose object is inactive,
+// as FindComponents does.
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+template <class T>
+class Roster {
+ public:
+  static void Join(T& member) { Of(member.world()).members_.push_back(&member); }
+  static void Leave(T& member) {
+    if (Roster* r = member.world().template Get<Roster>()) std::erase(r->members_, &member);
+  }
+  template <class Fn>
+  static void Visit(const World& world, Fn&& fn) {
+    Roster* r = world.Get<Roster>();
+    if (!r) return;
+    for (T* m : r->members_)
+      if (m->gameObject().activeInHierarchy()) fn(*m);
+  }
+
+ private:
+  static Roster& Of(World& world) {
+    if (Roster* r = world.Get<Roster>()) return *r;
+    return world.Emplace<Roster>();
+  }
+  std::vector<T*> members_;
+};
+
+}  // namespace engine
