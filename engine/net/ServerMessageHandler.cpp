@@ -141,7 +141,7 @@ bool ServerMessageHandler::HandleHello(NetworkConnection& c, NetReader& r) {
     return true;
   }
   int players = 0;
-  for (auto& [id, other] : server_.connections_)
+  for (auto& other : server_.connections_)
     if (other->authenticated_ && !other->local_) ++players;
   if (players >= server_.manager_.maxConnections) {
     Refuse(c, "The server is full.");
