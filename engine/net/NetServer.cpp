@@ -50,6 +50,22 @@ float Weight(bool hasView, const Vec3& eye, const Vec3& forward, const Vec3& pos
   return std::clamp(side * kNearMetres / std::sqrt(d2), minimum, 1.0f);
 }
 
+// A 64-bit mix of a quantised pose, so the send loop compares one word
+// before it looks up the pose itself.
+std::uint64_t KeyHash(const TransformKey& k) {
+  auto mix = [](std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+  };
+  const auto u = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+  std::uint64_t h = mix(u(k.x) | u(k.y) << 32);
+  h = mix(h ^ (u(k.z) | std::uint64_t{k.a} << 32));
+  return mix(h ^ k.b);
+}
+
 std::string Describe(const NetworkConnection& c) {
   return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
 }
@@ -534,7 +550,7 @@ void NetServer::CaptureTransforms() {
     if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
     if (slot >= historySlots_) GrowHistory(slot + 1);
     history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
-    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
+    moving_.push_back({id, slot, key, s.yawPitch, pose.version, KeyHash(key), s.position,
                        nt->clientAuthority ? identity->owner_ : kNoConnection});
   }
 }
@@ -595,19 +611,28 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
       v = {};
       v.id = m.id;
     }
-    const PastPose* base = Past(m.slot, m.id, v.baseTick);
-    if (base && base->yawPitch != m.yawPitch) base = nullptr;
-    const bool acked = base && base->key == m.key;
+    // The hashes pick the candidates; the poses decide.
+    bool acked = false;
+    if (v.baseTick != 0 && v.baseHash == m.hash) {
+      const PastPose* base = Past(m.slot, m.id, v.baseTick);
+      acked = base && base->yawPitch == m.yawPitch && base->key == m.key;
+    }
     if (acked) settled[m.slot] = m.version;
     const double lastSent = TickTime(v.sentTick);
-    if (acked || (t - lastSent < resendAfter && SentKeyIs(m, v.sentTick))) {
+    bool inFlight = false;
+    if (!acked && v.sentHash == m.hash && t - lastSent < resendAfter) {
+      const PastPose* sent = Past(m.slot, m.id, v.sentTick);
+      inFlight = sent && sent->key == m.key;
+    }
+    if (acked || inFlight) {
       v.priority = 0;
       continue;
     }
     v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
     const bool forced = t - lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
-    const bool delta = base && v.HasBaseline(next);
+    const PastPose* base = v.HasBaseline(next) ? Past(m.slot, m.id, v.baseTick) : nullptr;
+    const bool delta = base && base->yawPitch == m.yawPitch;
     Chosen& chosen = chosen_.emplace_back();
     TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &base->key : nullptr, delta ? next - v.baseSeq : 0,
                               chosen.body);
@@ -685,9 +710,10 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
                                  delta ? seq - v.baseSeq : 0);
     }
     previous = m.id;
-    record.entries.push_back({m.slot, m.id, v.sends});
+    record.entries.push_back({m.slot, m.id, v.sends, m.hash});
     v.priority = 0;
     v.sentTick = tick_;
+    v.sentHash = m.hash;
     ++v.sends;
   }
   w.AlignToByte();
@@ -723,6 +749,7 @@ void NetServer::ApplyAcknowledged(NetworkConnection& c) {
       v.baseSeq = seq;
       v.baseTick = record.tick;
       v.baseSend = e.send;
+      v.baseHash = e.hash;
       c.settled_[e.slot] = 0;  // the new baseline may differ from the pose found acknowledged
     }
   }

@@ -170,6 +170,7 @@ class NetServer {
     TransformKey key;
     bool yawPitch;
     std::uint64_t version;
+    std::uint64_t hash;  // of the key
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
   };
@@ -183,11 +184,6 @@ class NetServer {
     TransformCodec::PackedEntry body;
   };
   std::vector<Chosen> chosen_;
-  // Whether the latest send of `m`'s object to a client, at `sentTick`, carried its pose now.
-  bool SentKeyIs(const Moving& m, std::uint32_t sentTick) const {
-    const PastPose* sent = Past(m.slot, m.id, sentTick);
-    return sent && sent->key == m.key;
-  }
   ServerMessageHandler handler_;
 };
 

@@ -59,9 +59,10 @@ class NetworkConnection {
   // (NetServer's dense index of spawned objects); `id` tells whether the
   // record is of the object in that slot now, so a reused slot starts over.
   // Poses are not copied here: the baseline and the latest send name the
-  // send tick whose pose they carried, and NetServer keeps each object's
-  // poses of the latest ticks once for every client. Small, so the send loop,
-  // which reads one per object per client, stays in cache.
+  // send tick whose pose they carried (NetServer keeps each object's poses of
+  // the latest ticks once for every client) and a hash of that pose, so the
+  // send loop looks a pose up only when the hashes match. Small, so the
+  // loop, which reads one per object per client, stays in cache.
   struct TransformView {
     NetId id = kNoNetId;
     std::uint32_t baseSeq = 0;   // the acknowledged snapshot that holds the baseline
@@ -70,6 +71,8 @@ class NetworkConnection {
     float priority = 0;
     std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
     std::uint8_t baseSend = 0;  // which of them the baseline was
+    std::uint64_t baseHash = 0;
+    std::uint64_t sentHash = 0;
     // Whether an entry in snapshot `seq` may be a delta against the baseline
     // (whose pose the caller found, in the same mode): only against a state
     // the client acknowledged and, having received fewer than kEntryHistory
@@ -81,7 +84,7 @@ class NetworkConnection {
              static_cast<std::uint8_t>(sends - baseSend) <= TransformCodec::kEntryHistory;
     }
   };
-  static_assert(sizeof(TransformView) <= 24);
+  static_assert(sizeof(TransformView) <= 40);
   std::vector<TransformView> views_;
   // By slot: the pose version at which the object was last found
   // acknowledged (NetServer's pose versions start at 1), so an object that
@@ -95,6 +98,7 @@ class NetworkConnection {
     std::uint32_t slot;
     NetId id;
     std::uint8_t send;  // the object's send count when it went
+    std::uint64_t hash;  // of the pose it carried
   };
   struct SentSnapshot {
     std::uint32_t seq = 0;
