@@ -104,7 +104,20 @@ void NetServer::AddConnection(std::unique_ptr<NetworkConnection> c) {
   connections_.insert(at, std::move(c));
 }
 
+const ConnectionId* NetServer::FindPeer(PeerId peer) const {
+  auto it = std::lower_bound(peers_.begin(), peers_.end(), peer,
+                             [](const std::pair<PeerId, ConnectionId>& p, PeerId x) { return p.first < x; });
+  return it != peers_.end() && it->first == peer ? &it->second : nullptr;
+}
+
+void NetServer::ErasePeer(PeerId peer) {
+  auto it = std::lower_bound(peers_.begin(), peers_.end(), peer,
+                             [](const std::pair<PeerId, ConnectionId>& p, PeerId x) { return p.first < x; });
+  if (it != peers_.end() && it->first == peer) peers_.erase(it);
+}
+
 void NetServer::RemoveConnection(ConnectionId id) {
+  std::erase(handshaking_, id);
   auto it = LowerBound(connections_, id);
   if (it != connections_.end() && (*it)->id() == id) connections_.erase(it);
 }
@@ -130,7 +143,7 @@ std::vector<NetworkIdentity*> NetServer::objects() const {
 // ---------------------------------------------------------------- receiving
 
 void NetServer::Receive() {
-  for (auto& c : connections_) c->messagesThisFrame_ = 0;
+  ++receiveFrame_;
   TransportEvent& ev = event_;
   while (transport_ && transport_->Poll(ev)) {
     if (ev.type == TransportEvent::Type::Connected) {
@@ -140,15 +153,18 @@ void NetServer::Receive() {
       c->address_ = transport_->PeerAddress(ev.peer);
       c->openedAt_ = now();
       c->nextPing_ = now();
-      peers_[ev.peer] = c->id_;
+      ErasePeer(ev.peer);
+      peers_.insert(std::upper_bound(peers_.begin(), peers_.end(), std::make_pair(ev.peer, c->id_)),
+                    {ev.peer, c->id_});
+      handshaking_.push_back(c->id_);
       AddConnection(std::move(c));
       continue;
     }
-    auto p = peers_.find(ev.peer);
-    if (p == peers_.end()) continue;
-    const ConnectionId id = p->second;
+    const ConnectionId* p = FindPeer(ev.peer);
+    if (!p) continue;
+    const ConnectionId id = *p;
     if (ev.type == TransportEvent::Type::Disconnected) {
-      peers_.erase(p);
+      ErasePeer(ev.peer);
       if (!IsClosing(id))
         if (NetworkConnection* c = connection(id))
           Log::Info("client " + Describe(*c) + " " +
@@ -166,10 +182,11 @@ void NetServer::Receive() {
 
   // The handshake has a deadline: a connection that never says hello, or
   // says it and never asks for the world, would hold a player's slot.
-  for (auto& c : connections_) {
-    if (c->local_ || c->ready_ || now() - c->openedAt_ <= manager_.handshakeTimeout) continue;
+  for (const ConnectionId id : handshaking_) {
+    const NetworkConnection* c = connection(id);
+    if (!c || c->local_ || c->ready_ || now() - c->openedAt_ <= manager_.handshakeTimeout) continue;
     const std::string missed = c->authenticated_ ? "ask for the world" : "say hello";
-    Drop(c->id_, "it did not " + missed + " within " + std::to_string(static_cast<int>(manager_.handshakeTimeout)) + " s",
+    Drop(id, "it did not " + missed + " within " + std::to_string(static_cast<int>(manager_.handshakeTimeout)) + " s",
          DisconnectReason::Handshake);
   }
 
@@ -197,6 +214,7 @@ void NetServer::HandleReady(NetworkConnection& c) {
     return;
   }
   c.ready_ = true;
+  std::erase(handshaking_, c.id_);
   if (!c.local_) {
     deflater_.Restart();  // it cannot follow the compressed calls sent so far
     for (auto& [id, identity] : objects_) {
@@ -257,7 +275,7 @@ void NetServer::CloseMarked() {
     if (!c->local_ && !x.transportGone && transport_) {
       c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
       transport_->Disconnect(c->peer_, x.reason);
-      peers_.erase(c->peer_);
+      ErasePeer(c->peer_);
     }
     if (c->local_)
       for (auto& [id, identity] : objects_) {
@@ -798,6 +816,7 @@ void NetServer::Shutdown() {
   if (transport_) transport_->Flush();
   connections_.clear();
   peers_.clear();
+  handshaking_.clear();
   closing_.clear();
   std::vector<std::pair<NetId, NetworkIdentity*>> objects;
   objects.swap(objects_);

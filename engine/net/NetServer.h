@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,7 +103,15 @@ class NetServer {
   // By id, ascending: a dense array the per-frame loops walk without
   // chasing tree nodes; lookups by id search it.
   std::vector<std::unique_ptr<NetworkConnection>> connections_;
-  std::unordered_map<PeerId, ConnectionId> peers_;
+  // Connections by transport peer, ascending: peers only grow, so a
+  // connection appends, and a lookup searches a few contiguous lines.
+  std::vector<std::pair<PeerId, ConnectionId>> peers_;
+  const ConnectionId* FindPeer(PeerId peer) const;
+  void ErasePeer(PeerId peer);
+  // Connections that have not finished the handshake, which has a deadline.
+  std::vector<ConnectionId> handshaking_;
+  // Counts Receive calls; a connection's message count is of the frame it names.
+  std::uint64_t receiveFrame_ = 0;
   struct Closing {
     ConnectionId id;
     bool transportGone;

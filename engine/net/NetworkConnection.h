@@ -47,6 +47,7 @@ class NetworkConnection {
   double openedAt_ = 0;
   double nextPing_ = 0;
   int messagesThisFrame_ = 0;
+  std::uint64_t messagesFrame_ = 0;  // the server's receive frame they were counted in
   double warningWindow_ = -1e9;
   int warningsInWindow_ = 0;
   PacketWriter reliable_;

@@ -70,6 +70,10 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
   while (packet.Next(type, body)) {
     NetworkConnection* c = server_.connection(id);
     if (!c) return true;
+    if (c->messagesFrame_ != server_.receiveFrame_) {
+      c->messagesFrame_ = server_.receiveFrame_;
+      c->messagesThisFrame_ = 0;
+    }
     if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
       return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
     if (!HandleMessage(*c, type, body)) {
