@@ -50,6 +50,22 @@ float Weight(bool hasView, const Vec3& eye, const Vec3& forward, const Vec3& pos
   return std::clamp(side * kNearMetres / std::sqrt(d2), minimum, 1.0f);
 }
 
+// A 64-bit mix of a quantised pose, so the send loop compares one word
+// before it looks up the pose itself.
+std::uint64_t KeyHash(const TransformKey& k) {
+  auto mix = [](std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+  };
+  const auto u = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+  std::uint64_t h = mix(u(k.x) | u(k.y) << 32);
+  h = mix(h ^ (u(k.z) | std::uint64_t{k.a} << 32));
+  return mix(h ^ k.b);
+}
+
 std::string Describe(const NetworkConnection& c) {
   return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
 }
@@ -67,14 +83,48 @@ bool NetServer::IsClosing(ConnectionId id) const {
   return std::any_of(closing_.begin(), closing_.end(), [id](const Closing& x) { return x.id == id; });
 }
 
+namespace {
+
+using ConnectionList = std::vector<std::unique_ptr<NetworkConnection>>;
+
+ConnectionList::const_iterator LowerBound(const ConnectionList& list, ConnectionId id) {
+  return std::lower_bound(list.begin(), list.end(), id,
+                          [](const std::unique_ptr<NetworkConnection>& c, ConnectionId x) { return c->id() < x; });
+}
+
+}  // namespace
+
 NetworkConnection* NetServer::connection(ConnectionId id) const {
-  auto it = connections_.find(id);
-  return it == connections_.end() ? nullptr : it->second.get();
+  auto it = LowerBound(connections_, id);
+  return it != connections_.end() && (*it)->id() == id ? it->get() : nullptr;
+}
+
+void NetServer::AddConnection(std::unique_ptr<NetworkConnection> c) {
+  const auto at = connections_.begin() + (LowerBound(connections_, c->id_) - connections_.cbegin());
+  connections_.insert(at, std::move(c));
+}
+
+const ConnectionId* NetServer::FindPeer(PeerId peer) const {
+  auto it = std::lower_bound(peers_.begin(), peers_.end(), peer,
+                             [](const std::pair<PeerId, ConnectionId>& p, PeerId x) { return p.first < x; });
+  return it != peers_.end() && it->first == peer ? &it->second : nullptr;
+}
+
+void NetServer::ErasePeer(PeerId peer) {
+  auto it = std::lower_bound(peers_.begin(), peers_.end(), peer,
+                             [](const std::pair<PeerId, ConnectionId>& p, PeerId x) { return p.first < x; });
+  if (it != peers_.end() && it->first == peer) peers_.erase(it);
+}
+
+void NetServer::RemoveConnection(ConnectionId id) {
+  std::erase(handshaking_, id);
+  auto it = LowerBound(connections_, id);
+  if (it != connections_.end() && (*it)->id() == id) connections_.erase(it);
 }
 
 std::vector<NetworkConnection*> NetServer::connections() const {
   std::vector<NetworkConnection*> out;
-  for (auto& [id, c] : connections_) out.push_back(c.get());
+  for (auto& c : connections_) out.push_back(c.get());
   return out;
 }
 
@@ -93,7 +143,7 @@ std::vector<NetworkIdentity*> NetServer::objects() const {
 // ---------------------------------------------------------------- receiving
 
 void NetServer::Receive() {
-  for (auto& [id, c] : connections_) c->messagesThisFrame_ = 0;
+  ++receiveFrame_;
   TransportEvent& ev = event_;
   while (transport_ && transport_->Poll(ev)) {
     if (ev.type == TransportEvent::Type::Connected) {
@@ -103,15 +153,18 @@ void NetServer::Receive() {
       c->address_ = transport_->PeerAddress(ev.peer);
       c->openedAt_ = now();
       c->nextPing_ = now();
-      peers_[ev.peer] = c->id_;
-      connections_[c->id_] = std::move(c);
+      ErasePeer(ev.peer);
+      peers_.insert(std::upper_bound(peers_.begin(), peers_.end(), std::make_pair(ev.peer, c->id_)),
+                    {ev.peer, c->id_});
+      handshaking_.push_back(c->id_);
+      AddConnection(std::move(c));
       continue;
     }
-    auto p = peers_.find(ev.peer);
-    if (p == peers_.end()) continue;
-    const ConnectionId id = p->second;
+    const ConnectionId* p = FindPeer(ev.peer);
+    if (!p) continue;
+    const ConnectionId id = *p;
     if (ev.type == TransportEvent::Type::Disconnected) {
-      peers_.erase(p);
+      ErasePeer(ev.peer);
       if (!IsClosing(id))
         if (NetworkConnection* c = connection(id))
           Log::Info("client " + Describe(*c) + " " +
@@ -129,8 +182,9 @@ void NetServer::Receive() {
 
   // The handshake has a deadline: a connection that never says hello, or
   // says it and never asks for the world, would hold a player's slot.
-  for (auto& [id, c] : connections_) {
-    if (c->local_ || c->ready_ || now() - c->openedAt_ <= manager_.handshakeTimeout) continue;
+  for (const ConnectionId id : handshaking_) {
+    const NetworkConnection* c = connection(id);
+    if (!c || c->local_ || c->ready_ || now() - c->openedAt_ <= manager_.handshakeTimeout) continue;
     const std::string missed = c->authenticated_ ? "ask for the world" : "say hello";
     Drop(id, "it did not " + missed + " within " + std::to_string(static_cast<int>(manager_.handshakeTimeout)) + " s",
          DisconnectReason::Handshake);
@@ -160,6 +214,7 @@ void NetServer::HandleReady(NetworkConnection& c) {
     return;
   }
   c.ready_ = true;
+  std::erase(handshaking_, c.id_);
   if (!c.local_) {
     deflater_.Restart();  // it cannot follow the compressed calls sent so far
     for (auto& [id, identity] : objects_) {
@@ -187,7 +242,7 @@ void NetServer::AddLocalConnection() {
   c->address_ = "local";
   c->openedAt_ = now();
   NetworkConnection& ref = *c;
-  connections_[kLocalConnection] = std::move(c);
+  AddConnection(std::move(c));
   for (auto& [id, identity] : objects_) SetHostFlags(*identity);
   manager_.OnServerConnect(ref);
   HandleReady(ref);
@@ -220,7 +275,7 @@ void NetServer::CloseMarked() {
     if (!c->local_ && !x.transportGone && transport_) {
       c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
       transport_->Disconnect(c->peer_, x.reason);
-      peers_.erase(c->peer_);
+      ErasePeer(c->peer_);
     }
     if (c->local_)
       for (auto& [id, identity] : objects_) {
@@ -228,7 +283,7 @@ void NetServer::CloseMarked() {
         identity->isLocalPlayer_ = false;
         identity->hasAuthority_ = false;
       }
-    connections_.erase(x.id);
+    RemoveConnection(x.id);
   }
 }
 
@@ -310,7 +365,7 @@ void NetServer::Unspawned(NetworkIdentity& identity) {
     pendingSpawns_.erase(pending);
     return;  // no client has heard of it
   }
-  for (auto& [cid, c] : connections_) {
+  for (auto& c : connections_) {
     if (c->local_ || !c->ready_) continue;
     c->reliable_.Begin(MsgType::Destroy).WriteU32(id);
     c->reliable_.End();
@@ -363,7 +418,7 @@ void NetServer::SendSpawnNow(NetworkIdentity& identity) {
   pendingSpawns_.erase(pending);
   scratch_.Clear();
   WriteStates(identity, scratch_);
-  for (auto& [id, c] : connections_)
+  for (auto& c : connections_)
     if (!c->local_ && c->ready_) WriteSpawn(*c, identity, scratch_);
   for (NetworkBehaviour* b : identity.behaviours()) {
     b->ClearDirty();
@@ -389,7 +444,7 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
   bool packed = false, restarted = false;
   if (args.size() >= CallDeflater::kMinBytes && args.size() + 64 <= kMaxMessageBytes) {
     bool remote = false;
-    for (auto& [id, c] : connections_) remote = remote || (c->ready_ && !c->local_);
+    for (auto& c : connections_) remote = remote || (c->ready_ && !c->local_);
     packed = remote && deflater_.Compress(args.data(), args.size(), &restarted);
   }
   // The message body is the same for every client: written once, copied to each.
@@ -404,7 +459,7 @@ void NetServer::BroadcastCall(NetworkIdentity& identity, int behaviour, std::uin
     header.Write(body, args);
   }
   const MsgType type = packed ? MsgType::PackedCall : MsgType::Call;
-  for (auto& [id, c] : connections_) {
+  for (auto& c : connections_) {
     if (!c->ready_) continue;
     if (c->local_) {
       NetWriter local;
@@ -453,7 +508,7 @@ void NetServer::Send() {
   } else {
     moving_.clear();
   }
-  for (auto& [id, c] : connections_)
+  for (auto& c : connections_)
     if (!c->local_) SendTick(*c, t);
   transport_->Flush();
 }
@@ -500,6 +555,8 @@ void NetServer::SendTick(NetworkConnection& c, double t) {
 
 void NetServer::CaptureTransforms() {
   moving_.clear();
+  ++tick_;
+  tickTimes_[tick_ % kTickTimes] = now();
   for (auto& [id, identity] : objects_) {
     NetworkTransform* nt = identity->networkTransform();
     if (!nt || identity->slot_ < 0) continue;
@@ -509,9 +566,21 @@ void NetServer::CaptureTransforms() {
     if (poses_.size() <= slot) poses_.resize(slot + 1);
     Pose& pose = poses_[slot];
     if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
-    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
+    if (slot >= historySlots_) GrowHistory(slot + 1);
+    history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
+    moving_.push_back({id, slot, key, s.yawPitch, pose.version, KeyHash(key), s.position,
                        nt->clientAuthority ? identity->owner_ : kNoConnection});
   }
+}
+
+void NetServer::GrowHistory(std::size_t slots) {
+  const std::size_t wider = std::max({slots, historySlots_ * 2, std::size_t{64}});
+  std::vector<PastPose> grown(wider * kPoseHistory);
+  for (std::size_t t = 0; t < kPoseHistory; ++t)
+    std::copy_n(history_.begin() + static_cast<std::ptrdiff_t>(t * historySlots_), historySlots_,
+                grown.begin() + static_cast<std::ptrdiff_t>(t * wider));
+  history_.swap(grown);
+  historySlots_ = wider;
 }
 
 void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes) {
@@ -524,7 +593,13 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     hasView = true;
     eye = player->transform().position();
     forward = player->transform().forward();
-    if (auto* nt = player->GetComponent<NetworkTransform>())
+    // The player's network transform is found once, not by a search of its
+    // components every tick.
+    if (c.viewOf_ != player || c.viewTransform_.expired()) {
+      c.viewOf_ = player;
+      c.viewTransform_ = player->GetComponent<NetworkTransform>();
+    }
+    if (NetworkTransform* nt = c.viewTransform_.get())
       if (Transform* mount = nt->pitchTarget()) forward = mount->forward();
   }
   // A resend of what the client may still be receiving waits this long.
@@ -554,18 +629,30 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
       v = {};
       v.id = m.id;
     }
-    const bool acked = v.hasBase && v.baseYawPitch == m.yawPitch && v.baseKey == m.key;
+    // The hashes pick the candidates; the poses decide.
+    bool acked = false;
+    if (v.baseTick != 0 && v.baseHash == m.hash) {
+      const PastPose* base = Past(m.slot, m.id, v.baseTick);
+      acked = base && base->yawPitch == m.yawPitch && base->key == m.key;
+    }
     if (acked) settled[m.slot] = m.version;
-    if (acked || (v.sentKey == m.key && t - v.lastSent < resendAfter)) {
+    const double lastSent = TickTime(v.sentTick);
+    bool inFlight = false;
+    if (!acked && v.sentHash == m.hash && t - lastSent < resendAfter) {
+      const PastPose* sent = Past(m.slot, m.id, v.sentTick);
+      inFlight = sent && sent->key == m.key;
+    }
+    if (acked || inFlight) {
       v.priority = 0;
       continue;
     }
     v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
-    const bool forced = t - v.lastSent + interval * 0.5 >= kMaxInterval;
+    const bool forced = t - lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
-    const bool delta = v.HasBaseline(m.yawPitch, next);
+    const PastPose* base = v.HasBaseline(next) ? Past(m.slot, m.id, v.baseTick) : nullptr;
+    const bool delta = base && base->yawPitch == m.yawPitch;
     Chosen& chosen = chosen_.emplace_back();
-    TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &v.baseKey : nullptr, delta ? next - v.baseSeq : 0,
+    TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &base->key : nullptr, delta ? next - v.baseSeq : 0,
                               chosen.body);
     const int bits = 1 + chosen.body.count + 4;  // + the smallest id gap and a typical one
     chosen.index = i;
@@ -617,6 +704,7 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
   const std::uint32_t seq = ++c.snapshotSeq_;
   NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
   record.seq = seq;
+  record.tick = tick_;
   record.entries.clear();
   if (c.unreliable_.size() + 16 + static_cast<std::size_t>(kSnapshotBits / 8) > kUnreliablePacketBytes)
     SendUnreliable(c, c.unreliable_);
@@ -634,15 +722,16 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
     } else {
       // Packed for the tick's first snapshot; this one is later, so a
       // delta's age (and whether it may be one) changed.
-      const bool delta = v.HasBaseline(m.yawPitch, seq);
-      TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &v.baseKey : nullptr,
+      const PastPose* base = Past(m.slot, m.id, v.baseTick);
+      const bool delta = base && base->yawPitch == m.yawPitch && v.HasBaseline(seq);
+      TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &base->key : nullptr,
                                  delta ? seq - v.baseSeq : 0);
     }
     previous = m.id;
-    record.entries.push_back({m.slot, m.id, m.key, m.yawPitch, v.sends});
+    record.entries.push_back({m.slot, m.id, v.sends, m.hash});
     v.priority = 0;
-    v.lastSent = t;
-    v.sentKey = m.key;
+    v.sentTick = tick_;
+    v.sentHash = m.hash;
     ++v.sends;
   }
   w.AlignToByte();
@@ -674,12 +763,11 @@ void NetServer::ApplyAcknowledged(NetworkConnection& c) {
       // The view's id says whether the slot still holds that object.
       if (e.slot >= c.views_.size()) continue;
       NetworkConnection::TransformView& v = c.views_[e.slot];
-      if (v.id != e.id || (v.hasBase && v.baseSeq >= seq)) continue;
-      v.hasBase = true;
+      if (v.id != e.id || (v.baseTick != 0 && v.baseSeq >= seq)) continue;
       v.baseSeq = seq;
+      v.baseTick = record.tick;
       v.baseSend = e.send;
-      v.baseYawPitch = e.yawPitch;
-      v.baseKey = e.key;
+      v.baseHash = e.hash;
       c.settled_[e.slot] = 0;  // the new baseline may differ from the pose found acknowledged
     }
   }
@@ -701,7 +789,7 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
   b.WriteDelta(scratch_);
   b.ClearDirty();
   b.lastSync_ = t;
-  for (auto& [cid, c] : connections_) {
+  for (auto& c : connections_) {
     if (c->local_ || !c->ready_) continue;
     // Deltas that follow one another share a message.
     NetWriter& w = c->reliable_.Continue(MsgType::State, kStateBatchBytes);
@@ -720,7 +808,7 @@ void NetServer::SendUnreliable(NetworkConnection& c, PacketWriter& packet) {
 }
 
 void NetServer::Shutdown() {
-  for (auto& [id, c] : connections_) {
+  for (auto& c : connections_) {
     if (c->local_ || !transport_) continue;
     c->reliable_.Flush(*transport_, c->peer_, Channel::Reliable);
     transport_->Disconnect(c->peer_, DisconnectReason::ServerStopped);
@@ -728,6 +816,7 @@ void NetServer::Shutdown() {
   if (transport_) transport_->Flush();
   connections_.clear();
   peers_.clear();
+  handshaking_.clear();
   closing_.clear();
   std::vector<std::pair<NetId, NetworkIdentity*>> objects;
   objects.swap(objects_);
@@ -735,6 +824,8 @@ void NetServer::Shutdown() {
   objectSlots_.clear();
   freeObjectSlots_.clear();
   poses_.clear();
+  history_.clear();
+  historySlots_ = 0;
   for (auto& [id, identity] : objects) {
     identity->netId_ = kNoNetId;
     identity->slot_ = -1;

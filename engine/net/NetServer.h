@@ -1,11 +1,10 @@
 #pragma once
 // The server side of a network manager: connections, the spawned objects,
 // what each client is sent, and what the server accepts from clients.
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +66,8 @@ class NetServer {
  private:
   friend class ServerMessageHandler;
   void HandleReady(NetworkConnection& c);
+  void AddConnection(std::unique_ptr<NetworkConnection> c);
+  void RemoveConnection(ConnectionId id);
   void CloseMarked();
   bool IsClosing(ConnectionId id) const;
   void SendSpawnNow(NetworkIdentity& identity);
@@ -80,6 +81,8 @@ class NetServer {
   // Everything due to one client in a send tick.
   void SendTick(NetworkConnection& c, double t);
   void CaptureTransforms();
+  // Makes room in the pose history for slots below `slots`.
+  void GrowHistory(std::size_t slots);
   void SendTransforms(NetworkConnection& c, double t, std::size_t reliableBytes);
   // Entries [first, end) of chosen_ as one Transforms message; `next` is the
   // sequence their bodies were packed for.
@@ -97,8 +100,18 @@ class NetServer {
 
   NetworkManager& manager_;
   std::unique_ptr<Transport> transport_;
-  std::map<ConnectionId, std::unique_ptr<NetworkConnection>> connections_;
-  std::unordered_map<PeerId, ConnectionId> peers_;
+  // By id, ascending: a dense array the per-frame loops walk without
+  // chasing tree nodes; lookups by id search it.
+  std::vector<std::unique_ptr<NetworkConnection>> connections_;
+  // Connections by transport peer, ascending: peers only grow, so a
+  // connection appends, and a lookup searches a few contiguous lines.
+  std::vector<std::pair<PeerId, ConnectionId>> peers_;
+  const ConnectionId* FindPeer(PeerId peer) const;
+  void ErasePeer(PeerId peer);
+  // Connections that have not finished the handshake, which has a deadline.
+  std::vector<ConnectionId> handshaking_;
+  // Counts Receive calls; a connection's message count is of the frame it names.
+  std::uint64_t receiveFrame_ = 0;
   struct Closing {
     ConnectionId id;
     bool transportGone;
@@ -129,6 +142,34 @@ class NetServer {
   };
   std::vector<Pose> poses_;
   std::uint64_t poseVersion_ = 0;
+  // Send ticks, counted from 1, and the latest ticks' times.
+  std::uint32_t tick_ = 0;
+  static constexpr std::uint32_t kTickTimes = 1024;
+  std::array<double, kTickTimes> tickTimes_{};
+  // When tick `tick` went out; long ago for none or one too old to know.
+  double TickTime(std::uint32_t tick) const {
+    return tick != 0 && tick_ - tick < kTickTimes ? tickTimes_[tick % kTickTimes] : -1e9;
+  }
+  // Each slot's quantised poses of the latest kPoseHistory send ticks, kept
+  // once for every client: clients' baselines and latest sends name a tick.
+  static constexpr std::uint32_t kPoseHistory = 64;
+  struct PastPose {
+    std::uint32_t tick = 0;
+    NetId id = kNoNetId;
+    TransformKey key;
+    bool yawPitch = true;
+  };
+  // By tick, then slot: the poses of one tick lie together, so the send
+  // loops, which mostly name the latest few ticks, read few cache lines.
+  std::vector<PastPose> history_;  // (tick % kPoseHistory) * historySlots_ + slot
+  std::size_t historySlots_ = 0;
+  // The pose the object `id` in `slot` had at `tick`; null when that is
+  // unknown (no tick, or one the history no longer holds).
+  const PastPose* Past(std::uint32_t slot, NetId id, std::uint32_t tick) const {
+    if (tick == 0 || tick_ - tick >= kPoseHistory || slot >= historySlots_) return nullptr;
+    const PastPose& p = history_[(tick % kPoseHistory) * historySlots_ + slot];
+    return p.tick == tick && p.id == id ? &p : nullptr;
+  }
   // This tick's moving objects, captured and quantised once for every client.
   struct Moving {
     NetId id;
@@ -136,6 +177,7 @@ class NetServer {
     TransformKey key;
     bool yawPitch;
     std::uint64_t version;
+    std::uint64_t hash;  // of the key
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
   };

@@ -70,6 +70,10 @@ bool ServerMessageHandler::HandlePacket(ConnectionId id, const std::uint8_t* dat
   while (packet.Next(type, body)) {
     NetworkConnection* c = server_.connection(id);
     if (!c) return true;
+    if (c->messagesFrame_ != server_.receiveFrame_) {
+      c->messagesFrame_ = server_.receiveFrame_;
+      c->messagesThisFrame_ = 0;
+    }
     if (++c->messagesThisFrame_ > kMaxMessagesPerFrame)
       return Reject("more than " + std::to_string(kMaxMessagesPerFrame) + " messages in one frame");
     if (!HandleMessage(*c, type, body)) {
@@ -141,7 +145,7 @@ bool ServerMessageHandler::HandleHello(NetworkConnection& c, NetReader& r) {
     return true;
   }
   int players = 0;
-  for (auto& [id, other] : server_.connections_)
+  for (auto& other : server_.connections_)
     if (other->authenticated_ && !other->local_) ++players;
   if (players >= server_.manager_.maxConnections) {
     Refuse(c, "The server is full.");

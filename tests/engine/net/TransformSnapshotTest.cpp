@@ -167,7 +167,9 @@ TEST(TransformSnapshots, TheFirstSnapshotAfterALossRepairsIt) {
 // The server keeps what each client has of an object in a place a destroyed
 // object gives up: the next object there starts over with the client (its
 // moves arrive), and a move away and straight back, whose acknowledgement
-// comes after the object is back, is sent again.
+// comes after the object is back, is sent again. Objects spawned while the
+// client holds baselines, beyond the room kept for the first ones, arrive
+// as well, and so do the first ones' later moves.
 TEST(TransformSnapshots, TheServersRecordOfWhatAClientHasFollowsTheObject) {
   {
     Scene s;
@@ -192,6 +194,23 @@ TEST(TransformSnapshots, TheServersRecordOfWhatAClientHasFollowsTheObject) {
     crate.transform().SetPosition(home);
     s.h.Step(60);
     EXPECT_LT(math::Distance(s.Newest(crate), home), 0.01f);
+  }
+  {
+    Scene s;
+    std::vector<GameObject*> crates;
+    const auto at = [](std::size_t i, float shift) {
+      return Vec3(static_cast<float>(i % 10) + shift, 0, 5 + static_cast<float>(i / 10));
+    };
+    for (std::size_t i = 0; i < 5; ++i) crates.push_back(&s.Crate(at(i, 0)));
+    s.h.Step(30);
+    for (std::size_t i = 5; i < 150; ++i) crates.push_back(&s.Crate(at(i, 0)));
+    for (int f = 1; f <= 90; ++f) {
+      for (std::size_t i = 0; i < crates.size(); ++i) crates[i]->transform().SetPosition(at(i, 0.01f * f));
+      s.h.Step();
+    }
+    s.h.Step(120);  // past the once-a-second floor of crates the budget holds back
+    for (std::size_t i = 0; i < crates.size(); ++i)
+      EXPECT_LT(math::Distance(s.Newest(*crates[i]), at(i, 0.9f)), 0.01f) << "crate " << i;
   }
 }
 
