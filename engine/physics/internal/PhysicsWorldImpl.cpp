@@ -105,7 +105,7 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
   RemoveObject(*p);
-  std::erase(moving, p);
+  std::erase(p->queriesOnly && p->kind == ProxyKind::Follow ? lazy : moving, p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -165,7 +165,8 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
-  if (p->kind != ProxyKind::Static) moving.push_back(p.get());
+  if (p->queriesOnly) (p->trigger ? queryTriggerLayers : queryLayers) |= Layers::Bit(p->layer);
+  if (p->kind == ProxyKind::Follow) (p->queriesOnly ? lazy : moving).push_back(p.get());
   proxies.push_back(std::move(p));
 }
 
@@ -328,6 +329,14 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 void PhysicsWorld::Impl::Push(bool stepping) {
   const std::uint64_t reading = Transform::ReadChangeClock();
   for (Proxy* p : moving) PushProxy(*p, stepping, reading);
+  lazyStale = true;
+}
+
+void PhysicsWorld::Impl::PushLazy() {
+  if (!lazyStale) return;
+  lazyStale = false;
+  const std::uint64_t reading = Transform::ReadChangeClock();
+  for (Proxy* p : lazy) PushProxy(*p, false, reading);
 }
 
 void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t reading) {
@@ -461,6 +470,7 @@ Bounds PhysicsWorld::Impl::BoundsOf(const Collider& c) {
   Resolve();
   Proxy* p = c.proxy_;
   if (!p) return {};
+  if (lazyStale && p->queriesOnly && p->kind == ProxyKind::Follow) PushProxy(*p, false, Transform::ReadChangeClock());
   btVector3 mn, mx;
   if (p->kind == ProxyKind::Body) {
     const int i = c.childIndex_;
