@@ -53,6 +53,15 @@ struct PhysicsWorld::Impl {
   LayerMask queryLayers = 0;
   LayerMask queryTriggerLayers = 0;
   std::vector<Collider*> dirtyColliders;
+  // The trigger and query flags each built collider was built with, in
+  // proxy order, for CheckChanges to compare without walking the proxies;
+  // made again after any proxy is built or removed.
+  struct BuiltFlags {
+    Collider* collider;
+    bool trigger, queriesOnly;
+  };
+  std::vector<BuiltFlags> builtFlags;
+  bool builtFlagsStale = true;
   std::vector<RigidBody*> dirtyBodies;
 
   // The nearest registered body among the collider's object and its ancestors.
