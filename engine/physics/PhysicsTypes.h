@@ -41,6 +41,15 @@ struct RayQuery {
   LayerMask mask = Layers::kAll;
   QueryTriggers triggers = QueryTriggers::Ignore;
   const Transform* ignoreHierarchy = nullptr;
+  // Colliders this returns true for are passed through: the ray goes on to
+  // whatever lies behind them (a soldier's capsule in front of its hit zones).
+  bool (*passThrough)(const Collider&) = nullptr;
+  // Colliders for queries only follow their transforms lazily: the first
+  // query after a physics step or sync that can see them brings them up to
+  // date. False: the caller brought the ones it may meet up to date itself
+  // (a shot that synced the soldiers near it), the others stay where the
+  // physics world last placed them.
+  bool syncQueriesOnly = true;
 };
 
 // One touching pair, as seen from one side. `otherCollider` is null on an

@@ -86,16 +86,21 @@ bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   if (!Finite(q.origin) || !Finite(q.direction) || !(len > 1e-8f) || !(q.maxDistance > 0)) return false;
   const float dist = std::min(q.maxDistance, 1e6f);
   const Vec3 dir = q.direction / len;
+  const bool seesQueriesOnly = m.SeesQueriesOnly(q.mask, q.triggers);
+  if (seesQueriesOnly && q.syncQueriesOnly) m.PushLazy();
   const btVector3 from = ToBt(q.origin), to = ToBt(q.origin + dir * dist);
   ClosestRayCallback cb({q.mask, q.triggers, q.ignoreHierarchy}, from, to);
+  cb.passThrough = q.passThrough;
   RayWalker walker(from, to, cb);
   // A hit counts up to a hair beyond the nearest so far, so equally near
   // colliders are all still tested.
   auto reach = [&] { return cb.m_closestHitFraction * dist + 1e-3f; };
   auto visit = [&](const btDbvtNode* leaf) { walker.process(static_cast<const btDbvtProxy*>(leaf->data)); };
-  for (const btDbvtBroadphase* phase : {&m.broadphase, &m.queryBroadphase})
+  for (const btDbvtBroadphase* phase : {&m.broadphase, &m.queryBroadphase}) {
+    if (phase == &m.queryBroadphase && !seesQueriesOnly) continue;
     for (const btDbvt& tree : phase->m_sets)
       WalkRayNearestFirst(tree, from, walker.m_rayDirectionInverse, walker.m_signs, reach, visit, m.rayStack);
+  }
   if (!cb.collider) return false;
   if (hit) {
     hit->point = ToVec(cb.hitPoint);
@@ -139,6 +144,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
       return true;
     }
   } near;
+  if (!m.SeesQueriesOnly(mask, triggers)) {
+    std::sort(cb.found.begin(), cb.found.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+    return cb.found;
+  }
+  m.PushLazy();
   btVector3 mn, mx;
   sphere.getAabb(query.getWorldTransform(), mn, mx);
   m.queryBroadphase.aabbTest(mn, mx, near);
@@ -163,7 +173,10 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& center, float rad
     }
   } collect;
   m.broadphase.aabbTest(mn, mx, collect);
-  m.queryBroadphase.aabbTest(mn, mx, collect);
+  if (m.SeesQueriesOnly(mask, triggers)) {
+    m.PushLazy();
+    m.queryBroadphase.aabbTest(mn, mx, collect);
+  }
   QueryFilter filter{mask, triggers, nullptr};
   std::vector<Collider*> out;
   for (Proxy* p : collect.found) {

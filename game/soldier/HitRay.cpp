@@ -12,44 +12,34 @@ namespace game {
 
 namespace {
 
-constexpr int kMaxPassThrough = 16;
-// How far past a passed-through surface the ray starts again.
-constexpr float kStep = 1e-3f;
-
-bool PassesThrough(const engine::RaycastHit& hit, bool pastSoldiers) {
-  if (!hit.object) return false;
-  if (const BodyPartCollider* zone = hit.object->GetComponent<BodyPartCollider>())
+// What a ray passes through: a soldier's standing capsule and trigger
+// volumes that are not hit zones; past soldiers, their hit zones too (a
+// vehicle's still stop it).
+bool PassesThrough(const engine::Collider& c, bool pastSoldiers) {
+  const engine::GameObject& o = c.gameObject();
+  if (const BodyPartCollider* zone = o.GetComponent<BodyPartCollider>())
     return pastSoldiers && zone->bodyPart != ToInt(BodyPart::Vehicle);
-  return hit.object->GetComponent<BodyPhysicalCollider>() || (hit.collider && hit.collider->isTrigger);
+  return c.isTrigger || o.GetComponent<BodyPhysicalCollider>();
 }
+bool PassesThroughSolids(const engine::Collider& c) { return PassesThrough(c, false); }
+bool PassesThroughSoldiers(const engine::Collider& c) { return PassesThrough(c, true); }
 
 bool CastRay(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
-             engine::LayerMask mask, const engine::Transform* shooter, bool pastSoldiers, engine::RaycastHit* hit) {
+             engine::LayerMask mask, const engine::Transform* shooter, bool pastSoldiers, bool zonesSynced,
+             engine::RaycastHit* hit) {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
   if (!physics) return false;
   engine::RayQuery q;
   q.origin = origin;
-  q.direction = engine::math::Normalized(direction);
+  q.direction = direction;
   q.maxDistance = reach;
   q.mask = mask;
   q.triggers = engine::QueryTriggers::Collide;
   q.ignoreHierarchy = shooter;
-  float travelled = 0;
-  for (int i = 0; i < kMaxPassThrough; ++i) {
-    engine::RaycastHit h;
-    if (!physics->Raycast(q, &h)) return false;
-    if (!PassesThrough(h, pastSoldiers)) {
-      h.distance += travelled;
-      if (hit) *hit = h;
-      return true;
-    }
-    const float advance = h.distance + kStep;
-    travelled += advance;
-    q.origin = q.origin + q.direction * advance;
-    q.maxDistance -= advance;
-    if (q.maxDistance <= 0) return false;
-  }
-  return false;
+  q.passThrough = pastSoldiers ? PassesThroughSoldiers : PassesThroughSolids;
+  // Past soldiers, no hit zone counts wherever it stands.
+  q.syncQueriesOnly = !zonesSynced && !pastSoldiers;
+  return physics->Raycast(q, hit);
 }
 
 }  // namespace
@@ -61,14 +51,15 @@ engine::LayerMask HitRay::BulletMask() {
 engine::LayerMask HitRay::DefaultMask() { return engine::Layers::kAll & ~engine::Layers::Mask({"Ignore Raycast"}); }
 
 bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
-                  engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
-  return CastRay(world, origin, direction, reach, mask, shooter, false, hit);
+                  engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit,
+                  bool zonesSynced) {
+  return CastRay(world, origin, direction, reach, mask, shooter, false, zonesSynced, hit);
 }
 
 bool HitRay::CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
                               float reach, engine::LayerMask mask, const engine::Transform* shooter,
                               engine::RaycastHit* hit) {
-  return CastRay(world, origin, direction, reach, mask, shooter, true, hit);
+  return CastRay(world, origin, direction, reach, mask, shooter, true, true, hit);
 }
 
 BodyPartCollider* HitRay::Zone(const engine::RaycastHit& hit) {

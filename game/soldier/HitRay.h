@@ -24,11 +24,16 @@ class HitRay {
   static engine::LayerMask DefaultMask();
 
   // The first collider that stops the ray, or false (also without physics).
+  // `zonesSynced`: the caller brought the hit zones the ray may meet into
+  // the physics world (ShotRewind), so the others are not brought up to date.
   static bool Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
-                   engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit);
+                   engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit,
+                   bool zonesSynced = false);
   // The same ray as if no soldier stood in it: it passes through soldiers'
   // hit zones too (a vehicle's still stop it). Nothing beyond this hit can
-  // be the first hit of Cast, wherever the soldiers are moved.
+  // be the first hit of Cast, wherever the soldiers are moved. Hit zones are
+  // left where the physics world last placed them (vehicles' zones are not
+  // colliders for queries only, so they are always current).
   static bool CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
                                float reach, engine::LayerMask mask, const engine::Transform* shooter,
                                engine::RaycastHit* hit);

@@ -110,9 +110,9 @@ class MultiplayerSoldier : public engine::net::NetworkBehaviour {
   // The clock the position history is kept in: the network time, else the
   // world's.
   double HistoryNow() const;
-  // Brings this soldier's body and hit zones, and nothing else, up to date
-  // in the physics world.
-  void SyncHitZones(engine::PhysicsWorld& physics);
+  // Brings this soldier's hit zones (and its body with `body`), and nothing
+  // else, up to date in the physics world.
+  void SyncHitZones(engine::PhysicsWorld& physics, bool body = true);
   // The only way health goes down; false when refused (immune, dead, dying,
   // or a team mate's bullet or knife).
   bool LoseHealth(MultiplayerSoldier* sender, float damage, bool isGrenade, bool isKnife);

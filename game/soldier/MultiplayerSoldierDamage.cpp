@@ -80,7 +80,7 @@ bool MultiplayerSoldier::RewindPosition(double lagMS) {
   return chosen == 0;
 }
 
-void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics) {
+void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics, bool body) {
   bool lost = !hitZonesFound_;
   for (const auto& zone : hitZones_) lost |= !zone;
   if (lost) {
@@ -90,7 +90,7 @@ void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics) {
       if (engine::Collider* c = zone->gameObject().GetComponent<engine::Collider>()) hitZones_.emplace_back(c);
     body_ = gameObject().GetComponent<engine::RigidBody>();
   }
-  if (engine::RigidBody* b = body_.get()) physics.SyncTransform(*b);
+  if (engine::RigidBody* b = body_.get(); b && body) physics.SyncTransform(*b);
   for (const auto& zone : hitZones_)
     if (engine::Collider* c = zone.get()) physics.SyncTransform(*c);
 }

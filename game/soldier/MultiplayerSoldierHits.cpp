@@ -59,12 +59,13 @@ bool CastRewound(engine::World& world, ShotRewind* rewind, const engine::Vec3& o
       covered = obstacle.distance;
     rewind->Cover(origin, origin + engine::math::Normalized(direction) * covered, 0);
   }
-  bool found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
+  const bool synced = rewind != nullptr;
+  bool found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit, synced);
   while (found && rewind) {
     BodyPartCollider* zone = HitRay::Zone(*hit);
     MultiplayerSoldier* owner = zone ? Owner(*zone) : nullptr;
     if (!owner || !rewind->Add(*owner)) break;
-    found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
+    found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit, synced);
   }
   return found;
 }
@@ -88,12 +89,13 @@ bool MultiplayerSoldier::ServerShootBullet(float damage, double lag, bool wasAim
   // A rewound shot brings into the physics world only the soldiers it moves
   // back (and puts back); every other object stands where the last physics
   // step put it. A shot nobody rewinds (a bot's: it fires on the host's own
-  // time) sees the soldiers where this frame's physics placed them, and
-  // brings the physics world up to date at most once a frame.
+  // time) brings the hit zones of the soldiers near its rays up to date where
+  // they stand, and the rest of the physics world at most once a frame.
   if (lag <= 0) HitRay::SyncPhysicsOncePerFrame(world());
   {
-    ShotRewind rewind(m, *shooter, lag, engine::PhysicsWorld::Of(world()), shooter->rewindStorage_);
-    shooter->rewind_ = lag > 0 ? &rewind : nullptr;
+    ShotRewind rewind(m, *shooter, lag, engine::PhysicsWorld::Of(world()), shooter->rewindStorage_,
+                      lag > 0 ? ShotRewind::Mode::Rewind : ShotRewind::Mode::InPlace);
+    shooter->rewind_ = &rewind;
     for (std::int32_t i = 0; i < totalBullets; ++i)
       hit |= shooter->CastBullet(wasAiming, additionalSpread, damage, playerDamageMultiplier, isShotgun);
     shooter->rewind_ = nullptr;

@@ -18,8 +18,14 @@ constexpr float kBoxSlack = 0.01f;
 }  // namespace
 
 ShotRewind::ShotRewind(SoldierMatch* match, const MultiplayerSoldier& attacker, double lagMS,
-                       engine::PhysicsWorld* physics, Storage& storage)
-    : match_(match), attacker_(attacker), lag_(lagMS), physics_(physics), moved_(storage.moved), roster_(storage.roster) {
+                       engine::PhysicsWorld* physics, Storage& storage, Mode mode)
+    : match_(match),
+      attacker_(attacker),
+      lag_(lagMS),
+      physics_(physics),
+      mode_(mode),
+      moved_(storage.moved),
+      roster_(storage.roster) {
   moved_.clear();
 }
 
@@ -36,18 +42,25 @@ void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float r
     rosterCollected_ = true;
   }
   const engine::Vec3 grow(reach + kBoxSlack);
+  const engine::Vec3 up(0, kZoneHeight, 0);
   for (MultiplayerSoldier* s : roster_) {
     if (!s || s == &attacker_ || Covers(*s)) continue;
-    // Whatever sample the rewind takes, its capsule lies in the box around
-    // the history raised by the capsule's height: a segment that misses
-    // that box grown by the reach misses the capsule too.
-    if (!s->deltaPositions.empty()) {
-      engine::Vec3 lo, hi;
-      s->deltaPositions.Bounds(&lo, &hi);
-      if (!SegmentMayMeetBox(from, to, lo - grow, hi + engine::Vec3(0, kZoneHeight, 0) + grow)) continue;
+    engine::Vec3 feet;
+    if (mode_ == Mode::InPlace) {
+      feet = s->transform().position();
+      if (!SegmentMayMeetBox(from, to, feet - grow, feet + up + grow)) continue;
+    } else {
+      // Whatever sample the rewind takes, its capsule lies in the box around
+      // the history raised by the capsule's height: a segment that misses
+      // that box grown by the reach misses the capsule too.
+      if (!s->deltaPositions.empty()) {
+        engine::Vec3 lo, hi;
+        s->deltaPositions.Bounds(&lo, &hi);
+        if (!SegmentMayMeetBox(from, to, lo - grow, hi + up + grow)) continue;
+      }
+      feet = s->PositionAt(at);
     }
-    const engine::Vec3 feet = s->PositionAt(at);
-    if (SegmentDistance(from, to, feet, feet + engine::Vec3(0, kZoneHeight, 0)) <= reach) Move(*s);
+    if (SegmentDistance(from, to, feet, feet + up) <= reach) Move(*s);
   }
 }
 
@@ -62,16 +75,18 @@ bool ShotRewind::Add(MultiplayerSoldier& s) {
 }
 
 void ShotRewind::Move(MultiplayerSoldier& s) {
-  s.RewindPosition(lag_);
+  if (mode_ == Mode::Rewind) s.RewindPosition(lag_);
   moved_.push_back(&s);
-  if (physics_) s.SyncHitZones(*physics_);
+  if (physics_) s.SyncHitZones(*physics_, mode_ == Mode::Rewind);
 }
 
 void ShotRewind::Restore() {
-  for (MultiplayerSoldier* s : moved_) {
-    s->UnRewindPosition();
-    if (physics_) s->SyncHitZones(*physics_);
-  }
+  // In place, nobody moved: the zones brought up to date stay right.
+  if (mode_ == Mode::Rewind)
+    for (MultiplayerSoldier* s : moved_) {
+      s->UnRewindPosition();
+      if (physics_) s->SyncHitZones(*physics_, true);
+    }
   moved_.clear();
 }
 

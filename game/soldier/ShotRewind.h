@@ -3,7 +3,8 @@
 // soldiers whose rewound hit zones can meet the shot's rays are moved back
 // to where the attacker saw them, and only their colliders are brought into
 // the physics world; when the shot is done they are put back, once, and
-// their colliders with them.
+// their colliders with them. The physics world leaves every other soldier's
+// hit zones where it last placed them (HitRay::Cast with zonesSynced).
 //
 //   ShotRewind rewind(match, shooter, lagMS, physics);
 //   rewind.Cover(origin, origin + direction * reach, 0);  // before each ray
@@ -30,9 +31,14 @@ class ShotRewind {
     std::vector<MultiplayerSoldier*> roster;
   };
 
+  // Rewind: the soldiers near the rays go back to where the attacker saw
+  // them. InPlace: they stay where they are (a shot on the host's own time,
+  // a bot's); only their hit zones are brought into the physics world.
+  enum class Mode { Rewind, InPlace };
+
   // Rewinds nobody yet.
   ShotRewind(SoldierMatch* match, const MultiplayerSoldier& attacker, double lagMS, engine::PhysicsWorld* physics,
-             Storage& storage);
+             Storage& storage, Mode mode = Mode::Rewind);
   ~ShotRewind();
   ShotRewind(const ShotRewind&) = delete;
   ShotRewind& operator=(const ShotRewind&) = delete;
@@ -69,6 +75,7 @@ class ShotRewind {
   const MultiplayerSoldier& attacker_;
   double lag_;
   engine::PhysicsWorld* physics_;
+  Mode mode_;
   std::vector<MultiplayerSoldier*>& moved_;
   std::vector<MultiplayerSoldier*>& roster_;
   bool rosterCollected_ = false;

@@ -279,6 +279,10 @@ float TankController::HeightAboveGround() const {
   q.mask = engine::Layers::Mask({"Default", "Water"});
   q.triggers = engine::QueryTriggers::Collide;
   q.ignoreHierarchy = &transform();
+  // Soldiers' hit zones are no ground: the ray passes through them and
+  // needs none of them brought up to date.
+  q.passThrough = [](const engine::Collider& c) { return c.queriesOnly; };
+  q.syncQueriesOnly = false;
   engine::RaycastHit hit;
   return physics->Raycast(q, &hit) ? std::max(0.0f, hit.distance - kAbove) : kFar;
 }

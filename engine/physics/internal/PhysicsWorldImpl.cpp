@@ -104,8 +104,9 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
+  builtFlagsStale = true;
   RemoveObject(*p);
-  std::erase(moving, p);
+  std::erase(p->queriesOnly && p->kind == ProxyKind::Follow ? lazy : moving, p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
   if (it != proxies.end()) proxies.erase(it);
 }
@@ -114,6 +115,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   Proxy* p = c.proxy_;
   if (!p) return;
   c.proxy_ = nullptr;
+  builtFlagsStale = true;
   if (p->kind == ProxyKind::Body) {
     p->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
     if (p->body) dirtyBodies.push_back(p->body);
@@ -165,8 +167,10 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   AddObject(*p);
   c.proxy_ = p.get();
   c.childIndex_ = 0;
-  if (p->kind != ProxyKind::Static) moving.push_back(p.get());
+  if (p->queriesOnly) (p->trigger ? queryTriggerLayers : queryLayers) |= Layers::Bit(p->layer);
+  if (p->kind == ProxyKind::Follow) (p->queriesOnly ? lazy : moving).push_back(p.get());
   proxies.push_back(std::move(p));
+  builtFlagsStale = true;
 }
 
 void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
@@ -239,6 +243,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
   b.proxy_ = p.get();
   moving.push_back(p.get());
   proxies.push_back(std::move(p));
+  builtFlagsStale = true;
 }
 
 void PhysicsWorld::Impl::ApplyFlags(Proxy& p) {
@@ -307,14 +312,22 @@ void PhysicsWorld::Impl::ResolveDirty() {
 }
 
 void PhysicsWorld::Impl::CheckChanges() {
-  for (auto& p : proxies) {
-    if (p->kind == ProxyKind::Body) {
-      for (Collider* c : p->colliders)
-        if (c && (c->isTrigger || c->queriesOnly)) dirtyColliders.push_back(c);
-    } else if (Collider* c = p->ColliderAt(0)) {
-      if (c->isTrigger != p->trigger || c->queriesOnly != p->queriesOnly) dirtyColliders.push_back(c);
+  if (builtFlagsStale) {
+    builtFlagsStale = false;
+    builtFlags.clear();
+    for (auto& p : proxies) {
+      if (p->kind == ProxyKind::Body) {
+        // A body's parts are neither triggers nor for queries only.
+        for (Collider* c : p->colliders)
+          if (c) builtFlags.push_back({c, false, false});
+      } else if (Collider* c = p->ColliderAt(0)) {
+        builtFlags.push_back({c, p->trigger, p->queriesOnly});
+      }
     }
   }
+  for (const BuiltFlags& f : builtFlags)
+    if (f.collider->isTrigger != f.trigger || f.collider->queriesOnly != f.queriesOnly)
+      dirtyColliders.push_back(f.collider);
 }
 
 void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
@@ -328,6 +341,14 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 void PhysicsWorld::Impl::Push(bool stepping) {
   const std::uint64_t reading = Transform::ReadChangeClock();
   for (Proxy* p : moving) PushProxy(*p, stepping, reading);
+  lazyStale = true;
+}
+
+void PhysicsWorld::Impl::PushLazy() {
+  if (!lazyStale) return;
+  lazyStale = false;
+  const std::uint64_t reading = Transform::ReadChangeClock();
+  for (Proxy* p : lazy) PushProxy(*p, false, reading);
 }
 
 void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t reading) {
@@ -461,6 +482,7 @@ Bounds PhysicsWorld::Impl::BoundsOf(const Collider& c) {
   Resolve();
   Proxy* p = c.proxy_;
   if (!p) return {};
+  if (lazyStale && p->queriesOnly && p->kind == ProxyKind::Follow) PushProxy(*p, false, Transform::ReadChangeClock());
   btVector3 mn, mx;
   if (p->kind == ProxyKind::Body) {
     const int i = c.childIndex_;

@@ -43,7 +43,25 @@ struct PhysicsWorld::Impl {
   std::unordered_set<RigidBody*> bodies;
   std::vector<std::unique_ptr<Proxy>> proxies;  // in creation order
   std::vector<Proxy*> moving;                   // the ones that are not static, in creation order
+  // Colliders for queries only that follow their transforms: only queries
+  // read them, so they are brought up to date by the first query after a
+  // push that can see them (PushLazy), not by every step.
+  std::vector<Proxy*> lazy;  // in creation order
+  bool lazyStale = false;    // a push happened since they were last brought up to date
+  // The layers that hold colliders for queries only, solid and trigger:
+  // a query that can accept none of them skips their broad phase.
+  LayerMask queryLayers = 0;
+  LayerMask queryTriggerLayers = 0;
   std::vector<Collider*> dirtyColliders;
+  // The trigger and query flags each built collider was built with, in
+  // proxy order, for CheckChanges to compare without walking the proxies;
+  // made again after any proxy is built or removed.
+  struct BuiltFlags {
+    Collider* collider;
+    bool trigger, queriesOnly;
+  };
+  std::vector<BuiltFlags> builtFlags;
+  bool builtFlagsStale = true;
   std::vector<RigidBody*> dirtyBodies;
 
   // The nearest registered body among the collider's object and its ancestors.
@@ -79,6 +97,14 @@ struct PhysicsWorld::Impl {
   // `reading` is the change clock's reading taken before this push.
   void Push(bool stepping);
   void PushProxy(Proxy& p, bool stepping, std::uint64_t reading);
+  // Whether a query with this mask and trigger setting can accept a
+  // collider for queries only.
+  bool SeesQueriesOnly(LayerMask mask, QueryTriggers triggers) const {
+    return (mask & queryLayers) || (triggers == QueryTriggers::Collide && (mask & queryTriggerLayers));
+  }
+  // Brings the colliders for queries only up to date if a push happened
+  // since they last were.
+  void PushLazy();
 
   // Writes the poses Bullet computed back to the transforms.
   void Pull();

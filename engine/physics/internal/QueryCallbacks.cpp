@@ -18,6 +18,10 @@ bool QueryFilter::Accepts(const Collider* c) const {
 bool ClosestRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
   Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   if (!p) return false;
+  // The proxy's layer is its colliders' (a body's parts share the body's
+  // layer, and a layer change rebuilds the proxy before any query): most
+  // proxies a ray meets are refused here without touching their colliders.
+  if (!(filter.mask & Layers::Bit(p->layer))) return false;
   if (p->kind == ProxyKind::Body) return true;  // parts are filtered one by one
   return filter.Accepts(p->ColliderAt(0));
 }
@@ -29,7 +33,8 @@ btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r
   if (p->kind == ProxyKind::Body && r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
     index = r.m_localShapeInfo->m_triangleIndex;
   Collider* c = p->ColliderAt(index);
-  if (!filter.Accepts(c) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+  if (r.m_hitFraction > m_closestHitFraction || !filter.Accepts(c) || (passThrough && passThrough(*c)))
+    return m_closestHitFraction;
   m_closestHitFraction = r.m_hitFraction;
   m_collisionObject = r.m_collisionObject;
   collider = c;

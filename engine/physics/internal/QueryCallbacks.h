@@ -27,6 +27,7 @@ struct ClosestRayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 
   QueryFilter filter;
+  bool (*passThrough)(const Collider&) = nullptr;  // hits it accepts are ignored
   btVector3 rayFrom, rayTo;
   btVector3 hitPoint{0, 0, 0}, hitNormal{0, 1, 0};
   Collider* collider = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/RigidBody.h"
@@ -88,6 +90,73 @@ TEST_F(TransformSyncTest, EveryMoveInTheChainReachesQueriesAfterASync) {
     world.Destroy(*r.root);
     world.Step(0.02f);
   }
+}
+
+// A collider for queries only is read by queries alone: the first query
+// after a step that can see it brings it to where it stands; a query that
+// says the caller synced what it needs leaves it where it was.
+TEST_F(TransformSyncTest, QueriesOnlyCollidersComeUpToDateForTheQueriesThatSeeThem) {
+  Rig r = MakeRig({0, 0, 0}, Vec3(1));
+  world.Step(0.02f);
+  const Vec3 before = r.zone->transform().position();
+  r.root->transform().SetPosition({0, 0, 5});
+  world.Step(0.02f);
+  const Vec3 now = r.zone->transform().position();
+  auto down = [&](const Vec3& at, bool sync) {
+    RayQuery q{at + Vec3(0, 10, 0), {0, -1, 0}, 20, Layers::kAll, QueryTriggers::Collide};
+    q.syncQueriesOnly = sync;
+    RaycastHit hit;
+    return physics.Raycast(q, &hit) && hit.collider == r.zoneSphere;
+  };
+  EXPECT_TRUE(down(before, false)) << "not brought up to date: where the physics world last placed it";
+  EXPECT_FALSE(down(now, false));
+  // A query that cannot see it (triggers ignored) leaves it alone too.
+  RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast(now + Vec3(0, 10, 0), {0, -1, 0}, 20, &hit) && hit.collider == r.zoneSphere);
+  EXPECT_TRUE(down(now, true));
+  EXPECT_FALSE(down(before, false));
+  EXPECT_NEAR(r.zoneSphere->bounds().center().z, now.z, 1e-4f);
+  // Its bounds are current even when no query brought it up to date.
+  r.root->transform().SetPosition({0, 0, 9});
+  world.Step(0.02f);
+  EXPECT_NEAR(r.zoneSphere->bounds().center().z, r.zone->transform().position().z, 1e-4f);
+  // Overlap queries that accept triggers bring it up to date as well.
+  r.root->transform().SetPosition({0, 0, -4});
+  world.Step(0.02f);
+  const auto found = physics.CollidersNear(r.zone->transform().position(), 0.1f, Layers::kAll, QueryTriggers::Collide);
+  EXPECT_NE(std::find(found.begin(), found.end(), r.zoneSphere), found.end());
+}
+
+TEST_F(TransformSyncTest, ARayPassesThroughWhatItsFilterLetsThrough) {
+  Rig r = MakeRig({0, 0, 0}, Vec3(1));
+  world.Step(0.02f);
+  // Straight down through the zone (y 1.5) and the body's sphere below it
+  // is not in line; the arm lies beside. Passing the zone, nothing is hit.
+  RayQuery q{r.zone->transform().position() + Vec3(0, 10, 0), {0, -1, 0}, 20, Layers::kAll, QueryTriggers::Collide};
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(q, &hit));
+  EXPECT_EQ(hit.collider, r.zoneSphere);
+  q.passThrough = [](const Collider& c) { return c.queriesOnly; };
+  EXPECT_FALSE(physics.Raycast(q, &hit) && hit.collider == r.zoneSphere);
+  // Several in a row, each passed, and the one behind them is found.
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 20; ++i) {
+    GameObject& o = world.CreateObject("pane");
+    o.transform().SetPosition({20, 0, static_cast<float>(i)});
+    auto& c = o.AddComponent<SphereCollider>();
+    c.radius = 0.3f;
+    c.isTrigger = true;
+    row.push_back(&o);
+  }
+  GameObject& end = world.CreateObject("end");
+  end.transform().SetPosition({20, 0, 25});
+  end.AddComponent<SphereCollider>().radius = 0.3f;
+  world.Step(0.02f);
+  RayQuery along{{20, 0, -2}, {0, 0, 1}, 40, Layers::kAll, QueryTriggers::Collide};
+  along.passThrough = [](const Collider& c) { return c.isTrigger; };
+  ASSERT_TRUE(physics.Raycast(along, &hit));
+  EXPECT_EQ(hit.object, &end);
+  EXPECT_NEAR(hit.distance, 27 - 0.3f, 1e-3f);
 }
 
 TEST_F(TransformSyncTest, LayerChangesApplyAsTheyHappen) {

@@ -187,6 +187,19 @@ TEST_F(Duel, AClientsLagIsCutToTheHistoryAndAnOverLongOneLoggedOnceASecondPerCon
   EXPECT_EQ(lines(), 3);
 }
 
+// A shot on the host's own time (a bot's) sees the soldiers where they stand
+// at that moment, even when they moved since the physics world last looked.
+TEST_F(Duel, AShotWithoutLagSeesTheSoldierWhereItStandsNow) {
+  const engine::Vec3 was = ServerArena::Part(bob, "Model/Stomach/BodyHitbox");
+  bob.transform().SetPosition(bob.transform().position() + engine::Vec3(3, 0, 0));
+  const engine::Vec3 now = ServerArena::Part(bob, "Model/Stomach/BodyHitbox");
+  ServerArena::AimAt(alice, was);
+  EXPECT_FALSE(alice.ServerShootBullet(60, 0, true, 1, &alice, 1, 0, false));
+  ServerArena::AimAt(alice, now);
+  EXPECT_TRUE(alice.ServerShootBullet(60, 0, true, 1, &alice, 1, 0, false));
+  EXPECT_NEAR(bob.health, 40, 1e-4);
+}
+
 // A client's shot is judged where its player saw the others. Bob stood 4 m
 // to the side 300 ms ago; Carol stands in that line of fire now but stood
 // well away from it then, so the shot passes her by and lands on Bob,
