@@ -43,6 +43,11 @@ class LineOfSightSensor : public Component {
   // When set, only objects it accepts become candidates (checked as the
   // candidates are gathered).
   std::function<bool(const GameObject&)> accepts;
+  // When set, gathers the candidates in place of the broad-phase query: it
+  // appends to `out` the colliders on the detected layers that may lie
+  // within `radius` of `from`, in collider id order. An owner that already
+  // knows what it can look at skips the query over the whole map.
+  std::function<void(const Vec3& from, float radius, std::vector<Collider*>& out)> gather;
 
   void SetMaxDistance(float d) { maxDistance = d; }
   std::vector<GameObject*> Detected() const;
@@ -65,6 +70,8 @@ class LineOfSightSensor : public Component {
   void Publish();
 
   std::vector<Candidate> candidates_;
+  std::vector<Candidate> nextCandidates_;  // kept between refreshes, so they do not allocate
+  std::vector<Collider*> near_;
   std::vector<Handle<GameObject>> detected_;
   size_t cursor_ = 0;
   float sinceCandidates_ = 1e9f;

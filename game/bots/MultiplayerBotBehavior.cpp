@@ -9,6 +9,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
+#include "game/bots/BotSightRoster.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/bots/SeenSoldier.h"
 #include "game/presentation/BodyPartCollider.h"
@@ -22,7 +23,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kBodyZone = "Model/Stomach/BodyHitbox";
 constexpr float kRegeneration = 10;  // health a second once the damage timer ran out
 constexpr float kArrived = 2;
 constexpr float kMoving = 0.1f;
@@ -30,9 +30,9 @@ constexpr float kDropShotTimer = 0.3f;
 
 // The part to aim at: a hit zone that was seen, else the soldier's chest
 // (the sensor sees the body's capsule).
-engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldier) {
+engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldier, BotSightRoster& roster) {
   if (seen.GetComponent<BodyPartCollider>()) return &seen;
-  if (engine::Transform* zone = soldier.transform().Find(kBodyZone)) return &zone->gameObject();
+  if (engine::GameObject* zone = roster.ChestZone(soldier)) return zone;
   return &seen;
 }
 
@@ -145,7 +145,7 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
     if (!s || s == this || s->team == team || s->dying) continue;
     const bool isTarget = s == target.get() && !seen.targetSeen;
     if (!isTarget && seen.soldier) continue;  // the part is needed only for these two
-    engine::GameObject* part = aimAtZones ? AimPart(*o, *s) : o;
+    engine::GameObject* part = aimAtZones ? AimPart(*o, *s, BotSightRoster::For(world())) : o;
     if (isTarget) {
       seen.targetSeen = true;
       targetCollider = part;
