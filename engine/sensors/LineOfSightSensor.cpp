@@ -136,10 +136,10 @@ void LineOfSightSensor::OnUpdate() {
 }
 
 void LineOfSightSensor::Publish() {
-  std::vector<Collider*> seen;
+  seen_.clear();
   for (const Candidate& c : candidates_)
-    if (c.visible && c.collider) seen.push_back(c.collider.get());
-  detected_ = sensors_internal::NearestObjects(transform().position(), seen);
+    if (c.visible && c.collider) seen_.push_back(c.collider.get());
+  sensors_internal::NearestObjects(transform().position(), seen_, nearest_, detected_);
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/MathTypes.h"
+#include "engine/sensors/SensorOrder.h"
 
 namespace engine {
 
@@ -51,6 +52,15 @@ class LineOfSightSensor : public Component {
 
   void SetMaxDistance(float d) { maxDistance = d; }
   std::vector<GameObject*> Detected() const;
+  // Calls f(GameObject&) for each detected object, nearest first, as
+  // Detected() lists them, without making a list; f returns false to stop.
+  template <class F>
+  void ForEachDetected(F&& f) const {
+    if (!isActiveAndEnabled()) return;
+    for (const auto& h : detected_)
+      if (GameObject* o = h.get())
+        if (!f(*o)) return;
+  }
   bool IsDetected(const GameObject& object) const;
   int candidateCount() const { return static_cast<int>(candidates_.size()); }
 
@@ -72,6 +82,8 @@ class LineOfSightSensor : public Component {
   std::vector<Candidate> candidates_;
   std::vector<Candidate> nextCandidates_;  // kept between refreshes, so they do not allocate
   std::vector<Collider*> near_;
+  std::vector<Collider*> seen_;
+  sensors_internal::NearestScratch nearest_;
   std::vector<Handle<GameObject>> detected_;
   size_t cursor_ = 0;
   float sinceCandidates_ = 1e9f;

@@ -140,12 +140,13 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
   Seen seen;
   if (!sensor) return seen;
   const engine::Vec3 here = transform().position();
-  for (engine::GameObject* o : sensor->Detected()) {
-    MultiplayerSoldier* s = SoldierSeenIn(*o);
-    if (!s || s == this || s->team == team || s->dying) continue;
+  BotSightRoster& roster = BotSightRoster::For(world());
+  sensor->ForEachDetected([&](engine::GameObject& o) {
+    MultiplayerSoldier* s = SoldierSeenIn(o);
+    if (!s || s == this || s->team == team || s->dying) return true;
     const bool isTarget = s == target.get() && !seen.targetSeen;
-    if (!isTarget && seen.soldier) continue;  // the part is needed only for these two
-    engine::GameObject* part = aimAtZones ? AimPart(*o, *s, BotSightRoster::For(world())) : o;
+    if (!isTarget && seen.soldier) return true;  // the part is needed only for these two
+    engine::GameObject* part = aimAtZones ? AimPart(o, *s, roster) : &o;
     if (isTarget) {
       seen.targetSeen = true;
       targetCollider = part;
@@ -153,10 +154,10 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
     if (!seen.soldier) {
       seen.soldier = s;
       seen.part = part;
-      seen.distance = engine::math::Distance(here, o->transform().position());
+      seen.distance = engine::math::Distance(here, o.transform().position());
     }
-    if (seen.soldier && (seen.targetSeen || !target.get())) break;
-  }
+    return !(seen.soldier && (seen.targetSeen || !target.get()));
+  });
   return seen;
 }
 
