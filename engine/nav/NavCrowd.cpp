@@ -86,19 +86,14 @@ Vec3 NavCrowd::Surface(NavAgent& agent, const float* p) const {
   constexpr float kNearMesh = 0.75f;
   const Vec3& at = agent.groundAt_;
   const Vec3 moved(v.x - at.x, 0, v.z - at.z);
-  const float away = math::Magnitude(moved);
-  if (agent.groundKnown_ && away < kGroundReuseFar && std::abs(v.y - at.y) < kGroundReuseFar) {
+  if (agent.groundKnown_ && math::Magnitude(moved) < kGroundReuse && std::abs(v.y - at.y) < kGroundReuse) {
     const float h = agent.groundHeight_ + agent.groundRise_ * glm::dot(moved, agent.groundDirection_);
-    // Farther on, the slope is trusted only while the mesh agrees: its
-    // height here, shifted by how far the ground lay from it at the sample.
-    const bool near = away < kGroundReuse && std::abs(v.y - at.y) < kGroundReuse;
-    const bool meshAgrees = std::abs(v.y + agent.groundHeight_ - at.y - h) < kMeshAgreement;
-    if ((near || meshAgrees) && std::abs(h - v.y) < kNearMesh) return Vec3(v.x, h, v.z);
+    if (std::abs(h - v.y) < kNearMesh) return Vec3(v.x, h, v.z);
   }
   float h = v.y;
   if (auto g = ground_(v); g && std::abs(*g - v.y) < kNearMesh) h = *g;
-  const float step = away;
-  if (agent.groundKnown_ && step > 0.05f && step < 2 * kGroundReuseFar) {
+  const float step = math::Magnitude(moved);
+  if (agent.groundKnown_ && step > 0.05f && step < 2 * kGroundReuse) {
     agent.groundDirection_ = moved / step;
     agent.groundRise_ = (h - agent.groundHeight_) / step;
   } else {

@@ -44,9 +44,7 @@ class NavCrowd : public WorldSystem {
   // voxel approximation, which can be off by a few decimetres. Within
   // kGroundReuse of its last sample an agent follows the ground's slope
   // between its last two samples instead of asking again, so a standing
-  // agent costs no query and a running one a query every few steps; up to
-  // kGroundReuseFar it does so while the mesh's own height changes the
-  // same way.
+  // agent costs no query and a running one a query every few steps.
   using GroundHeight = std::function<std::optional<float>(const Vec3& meshPoint)>;
   void SetGroundHeight(GroundHeight ground);
 
@@ -71,10 +69,6 @@ class NavCrowd : public WorldSystem {
   void Rebuild();
   void Halt(NavAgent& agent);
   static constexpr float kGroundReuse = 0.4f;  // metres
-  // Up to this far the slope is followed without a sample where the mesh
-  // rises and falls with it (flat ground, even slopes).
-  static constexpr float kGroundReuseFar = 1.2f;
-  static constexpr float kMeshAgreement = 0.003f;
   Vec3 Surface(NavAgent& agent, const float* meshPoint) const;
   // Moves the agents' transforms on at their current velocity.
   void Glide(float dt);

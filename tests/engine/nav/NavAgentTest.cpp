@@ -158,38 +158,4 @@ TEST_F(NavAgentTest, VehicleTemplateDrivesWiderAndFaster) {
   EXPECT_TRUE(driver.reached());
 }
 
-
-// Where the mesh lies level with the ground an agent goes on longer between
-// ground samples and still stands on the surface.
-TEST(NavCrowdGround, LevelGroundIsSampledSparselyAndFollowedExactly) {
-  auto slope = [](float, float) { return 0.3f; };
-  NavMeshInput in;
-  NavHeightGrid g;
-  g.origin = {-20, 0, -20};
-  g.samplesX = g.samplesZ = 41;
-  for (int z = 0; z < 41; ++z)
-    for (int x = 0; x < 41; ++x) g.heights.push_back(slope(-20.0f + x, -20.0f + z));
-  in.AddHeightGrid(g);
-  World world;
-  NavCrowd& crowd = world.Emplace<NavCrowd>(world, NavMeshBuilder::Build(in, nav_test::FixtureSettings()));
-  int queries = 0;
-  crowd.SetGroundHeight([&](const Vec3& p) {
-    ++queries;
-    return std::optional<float>(slope(p.x, p.z));
-  });
-  auto& o = world.CreateObject("bot");
-  o.transform().SetPosition({-12, slope(-12, 3), 3});
-  NavAgent& a = o.AddComponent<NavAgent>();
-  ASSERT_TRUE(a.SetDestination({12, slope(12, 3), 3}));
-  float worst = 0;
-  for (float t = 0; t < 30 && !a.reached(); t += 1 / 30.0f) {
-    world.Step(1 / 30.0f);
-    const Vec3 p = a.transform().position();
-    worst = std::max(worst, std::abs(p.y - slope(p.x, p.z)));
-  }
-  ASSERT_TRUE(a.reached());
-  EXPECT_LT(worst, 0.01f);
-  EXPECT_LT(queries, 30) << "under 1.25 samples a metre over 24 m";
-}
-
 }  // namespace
