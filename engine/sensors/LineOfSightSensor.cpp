@@ -75,14 +75,19 @@ void LineOfSightSensor::RefreshCandidates() {
   }
   const Vec3 from = transform().position();
   const Vec3 forward = transform().forward();
-  std::vector<Collider*> near = physics->CollidersNear(from, maxDistance, detectsOnLayers);
+  if (gather) {
+    near_.clear();
+    gather(from, maxDistance, near_);
+  } else {
+    near_ = physics->CollidersNear(from, maxDistance, detectsOnLayers);
+  }
   Transform* root = ignoreOwnHierarchy ? transform().root() : nullptr;
-  std::vector<Candidate> next;
-  next.reserve(near.size());
+  std::vector<Candidate>& next = nextCandidates_;
+  next.clear();
   // Both lists are in collider id order: one walk finds the candidates that
   // stay and keeps what is known about them.
   size_t old = 0;
-  for (Collider* c : near) {
+  for (Collider* c : near_) {
     if (sensors_internal::InHierarchy(c->transform(), root) || !InView(*c, from, forward)) continue;
     if (accepts && !accepts(c->gameObject())) continue;
     Candidate cand{c, c->id()};
@@ -91,7 +96,7 @@ void LineOfSightSensor::RefreshCandidates() {
       cand = candidates_[old];
     next.push_back(cand);
   }
-  candidates_ = std::move(next);
+  candidates_.swap(next);
   if (cursor_ >= candidates_.size()) cursor_ = 0;
 }
 
@@ -131,10 +136,10 @@ void LineOfSightSensor::OnUpdate() {
 }
 
 void LineOfSightSensor::Publish() {
-  std::vector<Collider*> seen;
+  seen_.clear();
   for (const Candidate& c : candidates_)
-    if (c.visible && c.collider) seen.push_back(c.collider.get());
-  detected_ = sensors_internal::NearestObjects(transform().position(), seen);
+    if (c.visible && c.collider) seen_.push_back(c.collider.get());
+  sensors_internal::NearestObjects(transform().position(), seen_, nearest_, detected_);
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/MathTypes.h"
+#include "engine/sensors/SensorOrder.h"
 
 namespace engine {
 
@@ -43,9 +44,23 @@ class LineOfSightSensor : public Component {
   // When set, only objects it accepts become candidates (checked as the
   // candidates are gathered).
   std::function<bool(const GameObject&)> accepts;
+  // When set, gathers the candidates in place of the broad-phase query: it
+  // appends to `out` the colliders on the detected layers that may lie
+  // within `radius` of `from`, in collider id order. An owner that already
+  // knows what it can look at skips the query over the whole map.
+  std::function<void(const Vec3& from, float radius, std::vector<Collider*>& out)> gather;
 
   void SetMaxDistance(float d) { maxDistance = d; }
   std::vector<GameObject*> Detected() const;
+  // Calls f(GameObject&) for each detected object, nearest first, as
+  // Detected() lists them, without making a list; f returns false to stop.
+  template <class F>
+  void ForEachDetected(F&& f) const {
+    if (!isActiveAndEnabled()) return;
+    for (const auto& h : detected_)
+      if (GameObject* o = h.get())
+        if (!f(*o)) return;
+  }
   bool IsDetected(const GameObject& object) const;
   int candidateCount() const { return static_cast<int>(candidates_.size()); }
 
@@ -65,6 +80,10 @@ class LineOfSightSensor : public Component {
   void Publish();
 
   std::vector<Candidate> candidates_;
+  std::vector<Candidate> nextCandidates_;  // kept between refreshes, so they do not allocate
+  std::vector<Collider*> near_;
+  std::vector<Collider*> seen_;
+  sensors_internal::NearestScratch nearest_;
   std::vector<Handle<GameObject>> detected_;
   size_t cursor_ = 0;
   float sinceCandidates_ = 1e9f;

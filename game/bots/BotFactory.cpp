@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
+#include "game/bots/BotSightRoster.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/soldier/GameTemplates.h"
 #include "game/soldier/HitRay.h"
@@ -67,6 +68,12 @@ engine::GameObject& BotFactory::CreateBot(engine::World& w) {
   bot.raycastRotater = &pivot;
   bot.losSensor = &sight;
   sight.accepts = [&bot](const engine::GameObject& seen) { return bot.IsSightCandidate(seen); };
+  // Candidates come from the world's roster of bodies and vehicles, not
+  // from a broad-phase query over the map.
+  sight.gather = [&bot, &w, mask = sight.detectsOnLayers](const engine::Vec3& from, float radius,
+                                                           std::vector<engine::Collider*>& out) {
+    BotSightRoster::For(w).Gather(bot, from, radius, mask, out);
+  };
   bot.rangeSensor = &range;
   bot.navigator = &nav;
   bot.nameDisplayCanvas = &canvas;

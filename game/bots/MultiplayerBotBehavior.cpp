@@ -9,6 +9,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
+#include "game/bots/BotSightRoster.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/bots/SeenSoldier.h"
 #include "game/presentation/BodyPartCollider.h"
@@ -22,7 +23,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kBodyZone = "Model/Stomach/BodyHitbox";
 constexpr float kRegeneration = 10;  // health a second once the damage timer ran out
 constexpr float kArrived = 2;
 constexpr float kMoving = 0.1f;
@@ -30,9 +30,9 @@ constexpr float kDropShotTimer = 0.3f;
 
 // The part to aim at: a hit zone that was seen, else the soldier's chest
 // (the sensor sees the body's capsule).
-engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldier) {
+engine::GameObject* AimPart(engine::GameObject& seen, MultiplayerSoldier& soldier, BotSightRoster& roster) {
   if (seen.GetComponent<BodyPartCollider>()) return &seen;
-  if (engine::Transform* zone = soldier.transform().Find(kBodyZone)) return &zone->gameObject();
+  if (engine::GameObject* zone = roster.ChestZone(soldier)) return zone;
   return &seen;
 }
 
@@ -140,12 +140,13 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
   Seen seen;
   if (!sensor) return seen;
   const engine::Vec3 here = transform().position();
-  for (engine::GameObject* o : sensor->Detected()) {
-    MultiplayerSoldier* s = SoldierSeenIn(*o);
-    if (!s || s == this || s->team == team || s->dying) continue;
+  BotSightRoster& roster = BotSightRoster::For(world());
+  sensor->ForEachDetected([&](engine::GameObject& o) {
+    MultiplayerSoldier* s = SoldierSeenIn(o);
+    if (!s || s == this || s->team == team || s->dying) return true;
     const bool isTarget = s == target.get() && !seen.targetSeen;
-    if (!isTarget && seen.soldier) continue;  // the part is needed only for these two
-    engine::GameObject* part = aimAtZones ? AimPart(*o, *s) : o;
+    if (!isTarget && seen.soldier) return true;  // the part is needed only for these two
+    engine::GameObject* part = aimAtZones ? AimPart(o, *s, roster) : &o;
     if (isTarget) {
       seen.targetSeen = true;
       targetCollider = part;
@@ -153,10 +154,10 @@ MultiplayerBot::Seen MultiplayerBot::ScanForTarget(engine::LineOfSightSensor* se
     if (!seen.soldier) {
       seen.soldier = s;
       seen.part = part;
-      seen.distance = engine::math::Distance(here, o->transform().position());
+      seen.distance = engine::math::Distance(here, o.transform().position());
     }
-    if (seen.soldier && (seen.targetSeen || !target.get())) break;
-  }
+    return !(seen.soldier && (seen.targetSeen || !target.get()));
+  });
   return seen;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/sensors/LineOfSightSensor.h"
 #include "engine/sensors/RangeSensor.h"
+#include "game/bots/BotSightRoster.h"
 #include "game/bots/MultiplayerBot.h"
 #include "game/bots/SeenSoldier.h"
 #include "game/presentation/SoldierAnimator.h"
@@ -96,8 +97,9 @@ bool MultiplayerBot::SeekVehicle() {
   const engine::NavMesh* mesh = world().Get<engine::NavMesh>();
   if (!mesh) return false;
   const Vec3 here = transform().position();
-  for (TankController* tank : world().FindComponents<TankController>()) {
-    if (tank->IsOccupied() || tank->tankDead) continue;
+  for (const engine::Handle<TankController>& handle : BotSightRoster::For(world()).Vehicles(*this)) {
+    TankController* tank = handle.get();
+    if (!tank || !tank->gameObject().activeInHierarchy() || tank->IsOccupied() || tank->tankDead) continue;
     if (auto* claimant = dynamic_cast<MultiplayerBot*>(tank->botTarget.get()); claimant && claimant->team == team)
       continue;
     const Vec3 at = tank->transform().position();
