@@ -5,6 +5,7 @@
 // and leaves in OnDestroy; `Visit` skips members whose object is inactive,
 // as FindComponents does.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,9 +16,21 @@ namespace engine {
 template <class T>
 class Roster {
  public:
-  static void Join(T& member) { Of(member.world()).members_.push_back(&member); }
+  static void Join(T& member) {
+    Roster& r = Of(member.world());
+    r.members_.push_back(&member);
+    ++r.version_;
+  }
   static void Leave(T& member) {
-    if (Roster* r = member.world().template Get<Roster>()) std::erase(r->members_, &member);
+    if (Roster* r = member.world().template Get<Roster>()) {
+      std::erase(r->members_, &member);
+      ++r->version_;
+    }
+  }
+  // Moves whenever a member joins or leaves, for callers that keep a copy.
+  static std::uint64_t Version(const World& world) {
+    const Roster* r = world.Get<Roster>();
+    return r ? r->version_ : 0;
   }
   template <class Fn>
   static void Visit(const World& world, Fn&& fn) {
@@ -33,6 +46,7 @@ class Roster {
     return world.Emplace<Roster>();
   }
   std::vector<T*> members_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Roster.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -18,8 +19,8 @@ namespace {
 
 constexpr const char* kChestZone = "Model/Stomach/BodyHitbox";
 constexpr double kReadInterval = 1;  // seconds
-// Vehicles are made with the map and rarely after, and finding them walks
-// every component of the world: they are looked for less often.
+// Vehicles are read again when one is made or destroyed, and now and then
+// in case one was switched off or on.
 constexpr double kVehicleReadInterval = 3;
 // How far a collider's centre may lie from its object's origin (a soldier's
 // capsule, a vehicle's hull): the sensor checks the exact distance after.
@@ -43,10 +44,12 @@ void BotSightRoster::Update(SoldierMatch* match) {
                                        [](const engine::Handle<TankController>& v) { return !v; });
   const bool soldierGone = std::any_of(soldierHandles_.begin(), soldierHandles_.end(),
                                        [](const engine::Handle<MultiplayerSoldier>& s) { return !s; });
-  if (vehicleGone || t.time - vehiclesReadAt_ >= kVehicleReadInterval) {
+  const std::uint64_t vehiclesVersion = engine::Roster<TankController>::Version(world_);
+  if (vehicleGone || vehiclesVersion != vehiclesVersion_ || t.time - vehiclesReadAt_ >= kVehicleReadInterval) {
     vehiclesReadAt_ = t.time;
+    vehiclesVersion_ = vehiclesVersion;
     vehicles_.clear();
-    for (TankController* v : world_.FindComponents<TankController>()) vehicles_.emplace_back(v);
+    engine::Roster<TankController>::Visit(world_, [&](TankController& v) { vehicles_.emplace_back(&v); });
     readAt_ = -1e9;
   }
   if (scratch_ != soldiers_ || soldierGone || t.time - readAt_ >= kReadInterval) {

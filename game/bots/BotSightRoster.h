@@ -73,6 +73,7 @@ class BotSightRoster {
   std::uint64_t frame_ = ~std::uint64_t{0};
   double readAt_ = -1e9;
   double vehiclesReadAt_ = -1e9;
+  std::uint64_t vehiclesVersion_ = ~std::uint64_t{0};
   std::vector<MultiplayerSoldier*> soldiers_;  // as last read, in the match's order
   std::vector<MultiplayerSoldier*> scratch_;
   std::vector<engine::Handle<MultiplayerSoldier>> soldierHandles_;
