@@ -73,8 +73,11 @@ class ServerBrowserPage : public ::testing::Test {
     EXPECT_NE(catalog, nullptr);
     if (catalog) catalog->lobbyPort = lobby.port();
   }
+  // The lobby answers on its own thread: wait on the real clock, long enough
+  // for a machine loaded by a parallel test run.
   bool StepUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
       menu.Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
