@@ -36,8 +36,9 @@ class Roster {
   static void Visit(const World& world, Fn&& fn) {
     Roster* r = world.Get<Roster>();
     if (!r) return;
-    for (T* m : r->members_)
-      if (m->gameObject().activeInHierarchy()) fn(*m);
+    // By index: a visit may make or destroy a member.
+    for (std::size_t i = 0; i < r->members_.size(); ++i)
+      if (T* m = r->members_[i]; m->gameObject().activeInHierarchy()) fn(*m);
   }
 
  private:
