@@ -140,7 +140,8 @@ void NavCrowd::Update(float dt) {
   dt = std::min(dt, 0.25f);
   const int steps = static_cast<int>(std::ceil(dt / 0.05f));
   for (int i = 0; i < steps; ++i) crowd_->update(dt / static_cast<float>(steps), nullptr);
-  for (NavAgent* a : std::vector<NavAgent*>(agents_)) {
+  stepping_.assign(agents_.begin(), agents_.end());
+  for (NavAgent* a : stepping_) {
     if (a->index_ < 0) continue;
     const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
     if (!ag || !ag->active) continue;

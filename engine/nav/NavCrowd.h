@@ -78,6 +78,7 @@ class NavCrowd : public WorldSystem {
   NavCrowdSettings settings_;
   dtCrowd* crowd_ = nullptr;
   std::vector<NavAgent*> agents_;
+  std::vector<NavAgent*> stepping_;  // the agents an update walks: a halt may change agents_
   GroundHeight ground_;
   float sinceUpdate_ = 0;
 };
