@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class TimedFight {
   // Plays `setup` until it runs and warms it up for `warmupFrames`.
   bool Start(const bench::FightSetup& setup, int warmupFrames, bool fillVehicles, std::string* error) {
     fillVehicles_ = fillVehicles;
+    // TARNOVA_PERF_FIGHT=N narrows a profile to the fight of N clients.
+    const char* only = std::getenv("TARNOVA_PERF_FIGHT");
+    profiled_ = !only || std::atoi(only) == setup.clients;
     if (!fight_.Start(setup, error)) return false;
     for (int f = 0; f < warmupFrames; ++f) {
       if (fillVehicles_) fight_.FillVehicles();
@@ -67,11 +71,11 @@ class TimedFight {
     if (fillVehicles_) fight_.FillVehicles();
     bench::ResetAllocations();
     bench::CountAllocations(true);
-    bench::PerfEnable();
+    if (profiled_) bench::PerfEnable();
     const auto start = std::chrono::steady_clock::now();
     fight_.server.world->Step(bench::kFightFrame);
     const auto end = std::chrono::steady_clock::now();
-    bench::PerfDisable();
+    if (profiled_) bench::PerfDisable();
     bench::CountAllocations(false);
     allocations_ += bench::Allocations();
     seconds_ += std::chrono::duration<double>(end - start).count();
@@ -98,6 +102,7 @@ class TimedFight {
  private:
   bench::Fight fight_;
   bool fillVehicles_ = false;
+  bool profiled_ = true;
   int killsBefore_ = 0;
   ClientTotals before_;
   double seconds_ = 0;
