@@ -50,22 +50,6 @@ float Weight(bool hasView, const Vec3& eye, const Vec3& forward, const Vec3& pos
   return std::clamp(side * kNearMetres / std::sqrt(d2), minimum, 1.0f);
 }
 
-// A 64-bit mix of a quantised pose, so the send loop compares one word
-// before it looks up the pose itself.
-std::uint64_t KeyHash(const TransformKey& k) {
-  auto mix = [](std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 33);
-  };
-  const auto u = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
-  std::uint64_t h = mix(u(k.x) | u(k.y) << 32);
-  h = mix(h ^ (u(k.z) | std::uint64_t{k.a} << 32));
-  return mix(h ^ k.b);
-}
-
 std::string Describe(const NetworkConnection& c) {
   return "connection " + std::to_string(c.id()) + (c.address().empty() ? "" : " (" + c.address() + ")");
 }
@@ -568,7 +552,7 @@ void NetServer::CaptureTransforms() {
     if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
     if (slot >= historySlots_) GrowHistory(slot + 1);
     history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
-    moving_.push_back({id, slot, key, s.yawPitch, pose.version, KeyHash(key), s.position,
+    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
                        nt->clientAuthority ? identity->owner_ : kNoConnection});
   }
 }
@@ -608,7 +592,6 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     c.views_.resize(objectSlots_.size());
     c.settled_.resize(objectSlots_.size());
   }
-  ApplyAcknowledged(c);
   NetworkConnection::TransformView* views = c.views_.data();
   std::uint64_t* settled = c.settled_.data();
   const std::uint32_t next = c.snapshotSeq_ + 1;  // the snapshot the entries will go in
@@ -629,16 +612,18 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
       v = {};
       v.id = m.id;
     }
-    // The hashes pick the candidates; the poses decide.
+    TakeAcknowledged(c, v);
+    // Acknowledged at this pose, with no later send that the client may yet
+    // take in: only then is nothing left to do until the object moves.
     bool acked = false;
-    if (v.baseTick != 0 && v.baseHash == m.hash) {
+    if (v.baseTick != 0 && static_cast<std::uint8_t>(v.sends - v.baseSend) == 1) {
       const PastPose* base = Past(m.slot, m.id, v.baseTick);
       acked = base && base->yawPitch == m.yawPitch && base->key == m.key;
     }
     if (acked) settled[m.slot] = m.version;
     const double lastSent = TickTime(v.sentTick);
     bool inFlight = false;
-    if (!acked && v.sentHash == m.hash && t - lastSent < resendAfter) {
+    if (!acked && t - lastSent < resendAfter) {
       const PastPose* sent = Past(m.slot, m.id, v.sentTick);
       inFlight = sent && sent->key == m.key;
     }
@@ -702,10 +687,8 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
 void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end,
                               std::uint32_t next) {
   const std::uint32_t seq = ++c.snapshotSeq_;
-  NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
-  record.seq = seq;
-  record.tick = tick_;
-  record.entries.clear();
+  c.snapshotTicks_[seq % NetworkConnection::kSnapshotRing] = tick_;
+  c.ackedMask_ <<= 1;
   if (c.unreliable_.size() + 16 + static_cast<std::size_t>(kSnapshotBits / 8) > kUnreliablePacketBytes)
     SendUnreliable(c, c.unreliable_);
   NetWriter& w = c.unreliable_.Begin(MsgType::Transforms);
@@ -728,11 +711,8 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
                                  delta ? seq - v.baseSeq : 0);
     }
     previous = m.id;
-    record.entries.push_back({m.slot, m.id, v.sends, m.hash});
     v.priority = 0;
-    v.sentTick = tick_;
-    v.sentHash = m.hash;
-    ++v.sends;
+    v.Sent(seq, tick_);
   }
   w.AlignToByte();
   c.unreliable_.End();
@@ -743,35 +723,23 @@ void NetServer::Acknowledged(NetworkConnection& c, std::uint16_t wire) {
   const std::uint32_t back = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c.snapshotSeq_) - wire);
   if (back >= NetworkConnection::kSnapshotRing || back >= c.snapshotSeq_) return;
   const std::uint32_t seq = c.snapshotSeq_ - back;
-  const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
-  if (record.seq != seq || seq <= c.ackedSeq_) return;
+  if (seq <= c.ackedSeq_) return;
   c.ackedSeq_ = seq;
-  // Taken in at the client's next send, which reads the same records.
-  if (c.pendingAcks_.size() < NetworkConnection::kSnapshotRing) c.pendingAcks_.push_back(seq);
+  // The send loop reads the mask against each object's latest sends.
+  c.ackedMask_ |= std::uint64_t{1} << back;
 }
 
-void NetServer::ApplyAcknowledged(NetworkConnection& c) {
-  // Oldest first; no snapshot was written since, so every record still holds.
-  for (const std::uint32_t seq : c.pendingAcks_) {
-    const NetworkConnection::SentSnapshot& record = c.sent_[seq % NetworkConnection::kSnapshotRing];
-    if (record.seq != seq) continue;
-    const std::size_t count = record.entries.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k + kPrefetchAhead < count && record.entries[k + kPrefetchAhead].slot < c.views_.size())
-        __builtin_prefetch(&c.views_[record.entries[k + kPrefetchAhead].slot], 1);
-      const NetworkConnection::SentEntry& e = record.entries[k];
-      // The view's id says whether the slot still holds that object.
-      if (e.slot >= c.views_.size()) continue;
-      NetworkConnection::TransformView& v = c.views_[e.slot];
-      if (v.id != e.id || (v.baseTick != 0 && v.baseSeq >= seq)) continue;
-      v.baseSeq = seq;
-      v.baseTick = record.tick;
-      v.baseSend = e.send;
-      v.baseHash = e.hash;
-      c.settled_[e.slot] = 0;  // the new baseline may differ from the pose found acknowledged
-    }
+void NetServer::TakeAcknowledged(const NetworkConnection& c, NetworkConnection::TransformView& v) {
+  // Newest first: the first acknowledged send newer than the baseline is the new one.
+  for (int back = 1; back <= v.recent; ++back) {
+    const std::uint32_t seq = v.RecentSeq(back);
+    if (v.baseTick != 0 && static_cast<std::int32_t>(seq - v.baseSeq) <= 0) return;
+    if (!c.IsAcknowledged(seq)) continue;
+    v.baseSeq = seq;
+    v.baseTick = c.snapshotTicks_[seq % NetworkConnection::kSnapshotRing];
+    v.baseSend = static_cast<std::uint8_t>(v.sends - back);
+    return;
   }
-  c.pendingAcks_.clear();
 }
 
 void NetServer::SendDeltas() {

@@ -89,8 +89,9 @@ class NetServer {
   void WriteSnapshot(NetworkConnection& c, double t, std::size_t first, std::size_t end, std::uint32_t next);
   // A client's acknowledgement of the snapshot with this sequence.
   void Acknowledged(NetworkConnection& c, std::uint16_t seq);
-  // Turns the acknowledged snapshots' entries into the client's baselines.
-  void ApplyAcknowledged(NetworkConnection& c);
+  // Makes the newest of the object's latest sends that the client
+  // acknowledged its baseline, when newer than the one it has.
+  static void TakeAcknowledged(const NetworkConnection& c, NetworkConnection::TransformView& v);
   // Sends the collected unreliable messages as one packet (and clears them).
   void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
   // Spawned objects get the lowest free slot, so per-client records stay dense.
@@ -177,7 +178,6 @@ class NetServer {
     TransformKey key;
     bool yawPitch;
     std::uint64_t version;
-    std::uint64_t hash;  // of the key
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
   };

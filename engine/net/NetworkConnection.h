@@ -61,19 +61,27 @@ class NetworkConnection {
   // record is of the object in that slot now, so a reused slot starts over.
   // Poses are not copied here: the baseline and the latest send name the
   // send tick whose pose they carried (NetServer keeps each object's poses of
-  // the latest ticks once for every client) and a hash of that pose, so the
-  // send loop looks a pose up only when the hashes match. Small, so the
-  // loop, which reads one per object per client, stays in cache.
+  // the latest ticks once for every client). The latest sends' snapshot
+  // sequences are kept here too, so the send loop finds a newly acknowledged
+  // baseline in the record it reads anyway, with no per-entry snapshot
+  // records to write or walk. Small, so the loop, which reads one per object
+  // per client, touches few cache lines.
   struct TransformView {
     NetId id = kNoNetId;
     std::uint32_t baseSeq = 0;   // the acknowledged snapshot that holds the baseline
     std::uint32_t baseTick = 0;  // the send tick of the baseline's pose; 0 none
+    std::uint32_t sentSeq = 0;   // the snapshot of the latest send
     std::uint32_t sentTick = 0;  // the send tick of the latest send; 0 none
     float priority = 0;
     std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
     std::uint8_t baseSend = 0;  // which of them the baseline was
-    std::uint64_t baseHash = 0;
-    std::uint64_t sentHash = 0;
+    // The latest `recent` sends: the low byte of the snapshot sequence of
+    // send n at n % kRecentSends. They lie within 256 of sentSeq (a long gap
+    // between sends forgets the older ones), so the low byte names one.
+    std::uint8_t recent = 0;
+    static constexpr int kRecentSends = TransformCodec::kEntryHistory;
+    static constexpr std::uint32_t kRecentGap = 32;
+    std::array<std::uint8_t, kRecentSends> recentSeqs{};
     // Whether an entry in snapshot `seq` may be a delta against the baseline
     // (whose pose the caller found, in the same mode): only against a state
     // the client acknowledged and, having received fewer than kEntryHistory
@@ -84,32 +92,41 @@ class NetworkConnection {
       return baseTick != 0 && age >= 1 && age <= TransformCodec::kMaxAge &&
              static_cast<std::uint8_t>(sends - baseSend) <= TransformCodec::kEntryHistory;
     }
+    // The snapshot sequence of the send `back` sends ago (1 the latest; at most `recent`).
+    std::uint32_t RecentSeq(int back) const {
+      const auto n = static_cast<std::uint8_t>(sends - back);
+      const auto low = recentSeqs[n % kRecentSends];
+      return sentSeq - static_cast<std::uint8_t>(static_cast<std::uint8_t>(sentSeq) - low);
+    }
+    // Records a send in snapshot `seq` at `tick`.
+    void Sent(std::uint32_t seq, std::uint32_t tick) {
+      if (recent > 0 && seq - sentSeq >= kRecentGap) recent = 0;
+      recentSeqs[sends % kRecentSends] = static_cast<std::uint8_t>(seq);
+      if (recent < kRecentSends) ++recent;
+      sentSeq = seq;
+      sentTick = tick;
+      ++sends;
+    }
   };
-  static_assert(sizeof(TransformView) <= 40);
+  static_assert(sizeof(TransformView) <= 36);
   std::vector<TransformView> views_;
   // By slot: the pose version at which the object was last found
   // acknowledged (NetServer's pose versions start at 1), so an object that
   // has not moved since costs the send loop one word.
   std::vector<std::uint64_t> settled_;
   // Transform snapshots sent to this client: a sequence per Transforms
-  // message and the entries of the latest ones, so an acknowledgement turns
-  // them into baselines.
-  static constexpr std::size_t kSnapshotRing = 64;
-  struct SentEntry {
-    std::uint32_t slot;
-    NetId id;
-    std::uint8_t send;  // the object's send count when it went
-    std::uint64_t hash;  // of the pose it carried
-  };
-  struct SentSnapshot {
-    std::uint32_t seq = 0;
-    std::uint32_t tick = 0;  // the send tick whose poses it carried
-    std::vector<SentEntry> entries;
-  };
+  // message, the send tick of the latest ones, and which of those the client
+  // acknowledged (bit k: snapshot snapshotSeq_ - k).
+  static constexpr std::uint32_t kSnapshotRing = TransformCodec::kMaxAge;
+  static_assert(kSnapshotRing <= 64);
   std::uint32_t snapshotSeq_ = 0;  // of the latest sent; the first is 1
   std::uint32_t ackedSeq_ = 0;     // the newest acknowledged
-  std::vector<std::uint32_t> pendingAcks_;  // acknowledged since the last send, oldest first
-  std::array<SentSnapshot, kSnapshotRing> sent_;
+  std::uint64_t ackedMask_ = 0;
+  std::array<std::uint32_t, kSnapshotRing> snapshotTicks_{};
+  bool IsAcknowledged(std::uint32_t seq) const {
+    const std::uint32_t back = snapshotSeq_ - seq;
+    return back < kSnapshotRing && (ackedMask_ >> back & 1) != 0;
+  }
 };
 
 }  // namespace engine::net
