@@ -616,15 +616,17 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     // Acknowledged at this pose, with no later send that the client may yet
     // take in: only then is nothing left to do until the object moves.
     bool acked = false;
-    if (v.baseTick != 0 && static_cast<std::uint8_t>(v.sends - v.baseSend) == 1) {
-      const PastPose* base = Past(m.slot, m.id, v.baseTick);
+    const std::uint32_t baseTick = c.TickOf(v.baseSeq);
+    if (baseTick != 0 && static_cast<std::uint8_t>(v.sends - v.baseSend) == 1) {
+      const PastPose* base = Past(m.slot, m.id, baseTick);
       acked = base && base->yawPitch == m.yawPitch && base->key == m.key;
     }
     if (acked) settled[m.slot] = m.version;
-    const double lastSent = TickTime(v.sentTick);
+    const std::uint32_t sentTick = c.TickOf(v.sentSeq);
+    const double lastSent = TickTime(sentTick);
     bool inFlight = false;
     if (!acked && t - lastSent < resendAfter) {
-      const PastPose* sent = Past(m.slot, m.id, v.sentTick);
+      const PastPose* sent = Past(m.slot, m.id, sentTick);
       inFlight = sent && sent->key == m.key;
     }
     if (acked || inFlight) {
@@ -634,7 +636,7 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     v.priority += Weight(hasView, eye, forward, m.position, minimumWeight);
     const bool forced = t - lastSent + interval * 0.5 >= kMaxInterval;
     if (!forced && v.priority < 1) continue;
-    const PastPose* base = v.HasBaseline(next) ? Past(m.slot, m.id, v.baseTick) : nullptr;
+    const PastPose* base = v.HasBaseline(next) ? Past(m.slot, m.id, baseTick) : nullptr;
     const bool delta = base && base->yawPitch == m.yawPitch;
     Chosen& chosen = chosen_.emplace_back();
     TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &base->key : nullptr, delta ? next - v.baseSeq : 0,
@@ -705,14 +707,14 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
     } else {
       // Packed for the tick's first snapshot; this one is later, so a
       // delta's age (and whether it may be one) changed.
-      const PastPose* base = Past(m.slot, m.id, v.baseTick);
+      const PastPose* base = Past(m.slot, m.id, c.TickOf(v.baseSeq));
       const bool delta = base && base->yawPitch == m.yawPitch && v.HasBaseline(seq);
       TransformCodec::WriteEntry(w, previous, m.id, m.yawPitch, m.key, delta ? &base->key : nullptr,
                                  delta ? seq - v.baseSeq : 0);
     }
     previous = m.id;
     v.priority = 0;
-    v.Sent(seq, tick_);
+    v.Sent(seq);
   }
   w.AlignToByte();
   c.unreliable_.End();
@@ -733,10 +735,9 @@ void NetServer::TakeAcknowledged(const NetworkConnection& c, NetworkConnection::
   // Newest first: the first acknowledged send newer than the baseline is the new one.
   for (int back = 1; back <= v.recent; ++back) {
     const std::uint32_t seq = v.RecentSeq(back);
-    if (v.baseTick != 0 && static_cast<std::int32_t>(seq - v.baseSeq) <= 0) return;
+    if (v.baseSeq != 0 && static_cast<std::int32_t>(seq - v.baseSeq) <= 0) return;
     if (!c.IsAcknowledged(seq)) continue;
     v.baseSeq = seq;
-    v.baseTick = c.snapshotTicks_[seq % NetworkConnection::kSnapshotRing];
     v.baseSend = static_cast<std::uint8_t>(v.sends - back);
     return;
   }

@@ -60,18 +60,16 @@ class NetworkConnection {
   // (NetServer's dense index of spawned objects); `id` tells whether the
   // record is of the object in that slot now, so a reused slot starts over.
   // Poses are not copied here: the baseline and the latest send name the
-  // send tick whose pose they carried (NetServer keeps each object's poses of
-  // the latest ticks once for every client). The latest sends' snapshot
-  // sequences are kept here too, so the send loop finds a newly acknowledged
-  // baseline in the record it reads anyway, with no per-entry snapshot
-  // records to write or walk. Small, so the loop, which reads one per object
-  // per client, touches few cache lines.
+  // snapshot that carried them, whose send tick names the pose (NetServer
+  // keeps each object's poses of the latest ticks once for every client).
+  // The latest sends' snapshot sequences are kept here too, so the send loop
+  // finds a newly acknowledged baseline in the record it reads anyway, with
+  // no per-entry snapshot records to write or walk. Small, so the loop, which
+  // reads one per object per client, touches few cache lines.
   struct TransformView {
     NetId id = kNoNetId;
-    std::uint32_t baseSeq = 0;   // the acknowledged snapshot that holds the baseline
-    std::uint32_t baseTick = 0;  // the send tick of the baseline's pose; 0 none
-    std::uint32_t sentSeq = 0;   // the snapshot of the latest send
-    std::uint32_t sentTick = 0;  // the send tick of the latest send; 0 none
+    std::uint32_t baseSeq = 0;  // the acknowledged snapshot that holds the baseline; 0 none
+    std::uint32_t sentSeq = 0;  // the snapshot of the latest send; 0 none
     float priority = 0;
     std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
     std::uint8_t baseSend = 0;  // which of them the baseline was
@@ -89,7 +87,7 @@ class NetworkConnection {
     // count's difference far below its wrap.
     bool HasBaseline(std::uint32_t seq) const {
       const std::uint32_t age = seq - baseSeq;
-      return baseTick != 0 && age >= 1 && age <= TransformCodec::kMaxAge &&
+      return baseSeq != 0 && age >= 1 && age <= TransformCodec::kMaxAge &&
              static_cast<std::uint8_t>(sends - baseSend) <= TransformCodec::kEntryHistory;
     }
     // The snapshot sequence of the send `back` sends ago (1 the latest; at most `recent`).
@@ -98,17 +96,17 @@ class NetworkConnection {
       const auto low = recentSeqs[n % kRecentSends];
       return sentSeq - static_cast<std::uint8_t>(static_cast<std::uint8_t>(sentSeq) - low);
     }
-    // Records a send in snapshot `seq` at `tick`.
-    void Sent(std::uint32_t seq, std::uint32_t tick) {
+    // Records a send in snapshot `seq`.
+    void Sent(std::uint32_t seq) {
       if (recent > 0 && seq - sentSeq >= kRecentGap) recent = 0;
       recentSeqs[sends % kRecentSends] = static_cast<std::uint8_t>(seq);
       if (recent < kRecentSends) ++recent;
       sentSeq = seq;
-      sentTick = tick;
       ++sends;
     }
   };
-  static_assert(sizeof(TransformView) <= 36);
+  static_assert(sizeof(TransformView) <= 28);
+  static_assert(256 % TransformView::kRecentSends == 0);
   std::vector<TransformView> views_;
   // By slot: the pose version at which the object was last found
   // acknowledged (NetServer's pose versions start at 1), so an object that
@@ -123,6 +121,11 @@ class NetworkConnection {
   std::uint32_t ackedSeq_ = 0;     // the newest acknowledged
   std::uint64_t ackedMask_ = 0;
   std::array<std::uint32_t, kSnapshotRing> snapshotTicks_{};
+  // The send tick of a snapshot among the latest kSnapshotRing; 0 for none
+  // or an older one.
+  std::uint32_t TickOf(std::uint32_t seq) const {
+    return seq != 0 && snapshotSeq_ - seq < kSnapshotRing ? snapshotTicks_[seq % kSnapshotRing] : 0;
+  }
   bool IsAcknowledged(std::uint32_t seq) const {
     const std::uint32_t back = snapshotSeq_ - seq;
     return back < kSnapshotRing && (ackedMask_ >> back & 1) != 0;
