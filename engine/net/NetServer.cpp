@@ -521,20 +521,20 @@ void NetServer::ReleaseObjectSlot(NetworkIdentity& identity) {
 void NetServer::SendTick(NetworkConnection& c, double t) {
   if (c.authenticated_ && t >= c.nextPing_) {
     c.nextPing_ = t + (c.rtt_.samples() < 3 ? kFirstPingInterval : kPingInterval);
-    c.unreliable_.Begin(MsgType::Ping).WriteF64(t);
-    c.unreliable_.End();
+    unreliable_.Begin(MsgType::Ping).WriteF64(t);
+    unreliable_.End();
   }
   if (c.pongDue_) {
     c.pongDue_ = false;
-    NetWriter& w = c.unreliable_.Begin(MsgType::Pong);
+    NetWriter& w = unreliable_.Begin(MsgType::Pong);
     w.WriteF64(c.pongEcho_ + (t - c.pongHeldSince_));
     w.WriteF64(t);
-    c.unreliable_.End();
+    unreliable_.End();
   }
   const std::size_t reliableBytes = c.reliable_.size();
   c.reliable_.Flush(*transport_, c.peer_, Channel::Reliable);
   if (c.ready_ && !moving_.empty()) SendTransforms(c, t, reliableBytes);
-  SendUnreliable(c, c.unreliable_);
+  SendUnreliable(c);
 }
 
 void NetServer::CaptureTransforms() {
@@ -654,7 +654,7 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   // Reliable data went first; transforms share what is left of the tick's
   // budget, most urgent first. Forced ones go whatever the budget.
   const double perTick = interval > 0 ? manager_.clientBytesPerSecond * interval : 1e12;
-  const double room = perTick - static_cast<double>(reliableBytes + c.unreliable_.size() + kTickOverheadBytes) - 16;
+  const double room = perTick - static_cast<double>(reliableBytes + unreliable_.size() + kTickOverheadBytes) - 16;
   if (!allForced && totalBits / 8.0 > room) {
     std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) {
       if (a.forced != b.forced) return a.forced;
@@ -691,9 +691,9 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
   const std::uint32_t seq = ++c.snapshotSeq_;
   c.snapshotTicks_[seq % NetworkConnection::kSnapshotRing] = tick_;
   c.ackedMask_ <<= 1;
-  if (c.unreliable_.size() + 16 + static_cast<std::size_t>(kSnapshotBits / 8) > kUnreliablePacketBytes)
-    SendUnreliable(c, c.unreliable_);
-  NetWriter& w = c.unreliable_.Begin(MsgType::Transforms);
+  if (unreliable_.size() + 16 + static_cast<std::size_t>(kSnapshotBits / 8) > kUnreliablePacketBytes)
+    SendUnreliable(c);
+  NetWriter& w = unreliable_.Begin(MsgType::Transforms);
   w.WriteU16(static_cast<std::uint16_t>(seq));
   w.WriteF64(t);
   w.WriteVarU32(static_cast<std::uint32_t>(end - first));
@@ -717,7 +717,7 @@ void NetServer::WriteSnapshot(NetworkConnection& c, double t, std::size_t first,
     v.Sent(seq);
   }
   w.AlignToByte();
-  c.unreliable_.End();
+  unreliable_.End();
 }
 
 void NetServer::Acknowledged(NetworkConnection& c, std::uint16_t wire) {
@@ -768,11 +768,11 @@ void NetServer::SendDelta(NetId id, NetworkBehaviour& b, double t) {
   }
 }
 
-void NetServer::SendUnreliable(NetworkConnection& c, PacketWriter& packet) {
+void NetServer::SendUnreliable(NetworkConnection& c) {
   if (transport_ && !c.local_) {
-    packet.Flush(*transport_, c.peer_, Channel::Unreliable);
+    unreliable_.Flush(*transport_, c.peer_, Channel::Unreliable);
   } else {
-    packet.Clear();
+    unreliable_.Clear();
   }
 }
 

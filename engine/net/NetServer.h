@@ -93,7 +93,7 @@ class NetServer {
   // acknowledged its baseline, when newer than the one it has.
   static void TakeAcknowledged(const NetworkConnection& c, NetworkConnection::TransformView& v);
   // Sends the collected unreliable messages as one packet (and clears them).
-  void SendUnreliable(NetworkConnection& c, PacketWriter& packet);
+  void SendUnreliable(NetworkConnection& c);
   // Spawned objects get the lowest free slot, so per-client records stay dense.
   void TakeObjectSlot(NetworkIdentity& identity);
   void ReleaseObjectSlot(NetworkIdentity& identity);
@@ -128,6 +128,9 @@ class NetServer {
   std::vector<std::vector<std::uint8_t>> localCalls_;     // call bodies for the host's client
   double nextTransformSend_ = 0;
   NetWriter scratch_;
+  // One client's unreliable messages of a send tick; they go out within the
+  // tick, so one buffer, warm in cache, serves every client.
+  PacketWriter unreliable_;
   NetWriter callBody_;  // a broadcast call's message body
   TransportEvent event_;  // reused by Receive
   CallDeflater deflater_;

@@ -51,7 +51,6 @@ class NetworkConnection {
   double warningWindow_ = -1e9;
   int warningsInWindow_ = 0;
   PacketWriter reliable_;
-  PacketWriter unreliable_;
   // A ping waiting for the next send tick, with when it came.
   bool pongDue_ = false;
   double pongEcho_ = 0;
