@@ -552,8 +552,14 @@ void NetServer::CaptureTransforms() {
     if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
     if (slot >= historySlots_) GrowHistory(slot + 1);
     history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
-    moving_.push_back({id, slot, key, s.yawPitch, pose.version, s.position,
-                       nt->clientAuthority ? identity->owner_ : kNoConnection});
+    Moving& m = moving_.emplace_back();
+    m.id = id;
+    m.slot = slot;
+    m.key = key;
+    m.yawPitch = s.yawPitch;
+    m.version = pose.version;
+    m.position = s.position;
+    m.skip = nt->clientAuthority ? identity->owner_ : kNoConnection;
   }
 }
 
@@ -603,7 +609,7 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     __builtin_prefetch(&views[moving_[i].slot], 1);
   for (std::size_t i = 0; i < moving_.size(); ++i) {
     if (i + kPrefetchAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kPrefetchAhead].slot], 1);
-    const Moving& m = moving_[i];
+    Moving& m = moving_[i];
     // Found acknowledged at this pose before: nothing to do, and nothing
     // of the client's record to read.
     if (m.skip == c.id_ || settled[m.slot] == m.version) continue;
@@ -638,9 +644,17 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
     if (!forced && v.priority < 1) continue;
     const PastPose* base = v.HasBaseline(next) ? Past(m.slot, m.id, baseTick) : nullptr;
     const bool delta = base && base->yawPitch == m.yawPitch;
+    // Clients that hold the same baseline at the same age get the same
+    // body: it is packed once and copied.
+    const std::uint32_t packedFor = delta ? baseTick : 0;
+    const std::uint32_t age = delta ? next - v.baseSeq : 0;
+    if (m.packedFor != packedFor || m.packedAge != age) {
+      TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &base->key : nullptr, age, m.packed);
+      m.packedFor = packedFor;
+      m.packedAge = age;
+    }
     Chosen& chosen = chosen_.emplace_back();
-    TransformCodec::PackEntry(m.yawPitch, m.key, delta ? &base->key : nullptr, delta ? next - v.baseSeq : 0,
-                              chosen.body);
+    chosen.body = m.packed;
     const int bits = 1 + chosen.body.count + 4;  // + the smallest id gap and a typical one
     chosen.index = i;
     chosen.priority = v.priority;

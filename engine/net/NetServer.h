@@ -183,6 +183,11 @@ class NetServer {
     std::uint64_t version;
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
+    // The entry body packed last this tick: against the pose of send tick
+    // `packedFor` (0 absolute) at `packedAge` snapshots back.
+    std::uint32_t packedFor = 0;
+    std::uint32_t packedAge = ~std::uint32_t{0};
+    TransformCodec::PackedEntry packed;
   };
   std::vector<Moving> moving_;
   // The entries chosen for one client: index into moving_, their priority, and their size.
