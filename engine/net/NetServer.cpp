@@ -549,7 +549,10 @@ void NetServer::CaptureTransforms() {
     const TransformKey key = TransformCodec::Quantize(s);
     if (poses_.size() <= slot) poses_.resize(slot + 1);
     Pose& pose = poses_[slot];
-    if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) pose = {id, key, s.yawPitch, ++poseVersion_};
+    if (pose.id != id || pose.yawPitch != s.yawPitch || !(pose.key == key)) {
+      if (++poseVersion_ == 0) ++poseVersion_;  // 0 is no version
+      pose = {id, key, s.yawPitch, poseVersion_};
+    }
     if (slot >= historySlots_) GrowHistory(slot + 1);
     history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
     Moving& m = moving_.emplace_back();
@@ -596,10 +599,8 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   const double resendAfter = std::max(0.1, c.rtt_.rtt() * 1.5 + interval);
   if (c.views_.size() < objectSlots_.size()) {
     c.views_.resize(objectSlots_.size());
-    c.settled_.resize(objectSlots_.size());
   }
   NetworkConnection::TransformView* views = c.views_.data();
-  std::uint64_t* settled = c.settled_.data();
   const std::uint32_t next = c.snapshotSeq_ + 1;  // the snapshot the entries will go in
 
   chosen_.clear();
@@ -610,10 +611,10 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
   for (std::size_t i = 0; i < moving_.size(); ++i) {
     if (i + kPrefetchAhead < moving_.size()) __builtin_prefetch(&views[moving_[i + kPrefetchAhead].slot], 1);
     Moving& m = moving_[i];
-    // Found acknowledged at this pose before: nothing to do, and nothing
-    // of the client's record to read.
-    if (m.skip == c.id_ || settled[m.slot] == m.version) continue;
+    if (m.skip == c.id_) continue;
     NetworkConnection::TransformView& v = views[m.slot];
+    // Found acknowledged at this pose before: nothing to do.
+    if (v.id == m.id && v.settled == m.version) continue;
     if (v.id != m.id) {  // the slot's previous object is gone
       v = {};
       v.id = m.id;
@@ -627,7 +628,7 @@ void NetServer::SendTransforms(NetworkConnection& c, double t, std::size_t relia
       const PastPose* base = Past(m.slot, m.id, baseTick);
       acked = base && base->yawPitch == m.yawPitch && base->key == m.key;
     }
-    if (acked) settled[m.slot] = m.version;
+    v.settled = acked ? m.version : 0;
     const std::uint32_t sentTick = c.TickOf(v.sentSeq);
     const double lastSent = TickTime(sentTick);
     bool inFlight = false;

@@ -137,15 +137,16 @@ class NetServer {
   std::vector<NetworkIdentity*> objectSlots_;  // by slot; null where free
   std::vector<int> freeObjectSlots_;
   // Each slot's latest quantised pose; the version changes with the pose
-  // (and with the object), never repeating.
+  // (and with the object). It repeats only after 2^32 changes, and every
+  // client's record is checked against it each send tick, far more often.
   struct Pose {
     NetId id = kNoNetId;
     TransformKey key;
     bool yawPitch = true;
-    std::uint64_t version = 0;
+    std::uint32_t version = 0;
   };
   std::vector<Pose> poses_;
-  std::uint64_t poseVersion_ = 0;
+  std::uint32_t poseVersion_ = 0;
   // Send ticks, counted from 1, and the latest ticks' times.
   std::uint32_t tick_ = 0;
   static constexpr std::uint32_t kTickTimes = 1024;
@@ -180,7 +181,7 @@ class NetServer {
     std::uint32_t slot;
     TransformKey key;
     bool yawPitch;
-    std::uint64_t version;
+    std::uint32_t version;
     Vec3 position;
     ConnectionId skip;  // the owner of a client-driven object gets no echo
     // The entry body packed last this tick: against the pose of send tick

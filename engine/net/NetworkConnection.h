@@ -64,12 +64,17 @@ class NetworkConnection {
   // The latest sends' snapshot sequences are kept here too, so the send loop
   // finds a newly acknowledged baseline in the record it reads anyway, with
   // no per-entry snapshot records to write or walk. Small, so the loop, which
-  // reads one per object per client, touches few cache lines.
-  struct TransformView {
+  // reads one per object per client, touches few cache lines: two records
+  // share a line.
+  struct alignas(32) TransformView {
     NetId id = kNoNetId;
     std::uint32_t baseSeq = 0;  // the acknowledged snapshot that holds the baseline; 0 none
     std::uint32_t sentSeq = 0;  // the snapshot of the latest send; 0 none
     float priority = 0;
+    // The pose version at which the object was found acknowledged (NetServer's
+    // pose versions start at 1), so an object that has not moved since costs
+    // the send loop this one word; 0 none.
+    std::uint32_t settled = 0;
     std::uint8_t sends = 0;     // entries of the object sent so far (mod 256)
     std::uint8_t baseSend = 0;  // which of them the baseline was
     // The latest `recent` sends: the low byte of the snapshot sequence of
@@ -104,13 +109,9 @@ class NetworkConnection {
       ++sends;
     }
   };
-  static_assert(sizeof(TransformView) <= 28);
+  static_assert(sizeof(TransformView) == 32);
   static_assert(256 % TransformView::kRecentSends == 0);
   std::vector<TransformView> views_;
-  // By slot: the pose version at which the object was last found
-  // acknowledged (NetServer's pose versions start at 1), so an object that
-  // has not moved since costs the send loop one word.
-  std::vector<std::uint64_t> settled_;
   // Transform snapshots sent to this client: a sequence per Transforms
   // message, the send tick of the latest ones, and which of those the client
   // acknowledged (bit k: snapshot snapshotSeq_ - k).
