@@ -105,9 +105,6 @@ class MemoryEndpoint final : public Transport {
     if (best->event.data.capacity() > 0 && hub_->spare.size() < kSpareBuffers)
       hub_->spare.push_back(std::move(best->event.data));
     inbox_.pop_back();
-    // The next packet was written by another world and is out of cache by
-    // now: fetch it while the caller handles this one.
-    if (!inbox_.empty() && inbox_.front().due <= now) __builtin_prefetch(inbox_.front().event.data.data());
     if (out.type == TransportEvent::Type::Disconnected) CloseLink(out.peer);
     if (out.type == TransportEvent::Type::Data && out.channel == Channel::Reliable)
       if (Link* link = FindLink(out.peer)) Bundle(*link, kAckBytes);
