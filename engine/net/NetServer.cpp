@@ -555,6 +555,10 @@ void NetServer::CaptureTransforms() {
     }
     if (slot >= historySlots_) GrowHistory(slot + 1);
     history_[(tick_ % kPoseHistory) * historySlots_ + slot] = {tick_, id, key, s.yawPitch};
+    // Every client's send loop reads the poses of the latest sends, which
+    // went out a tick or two ago and are out of cache by now.
+    for (std::uint32_t back = 1; back <= 2; ++back)
+      __builtin_prefetch(&history_[((tick_ - back) % kPoseHistory) * historySlots_ + slot]);
     Moving& m = moving_.emplace_back();
     m.id = id;
     m.slot = slot;
