@@ -17,6 +17,11 @@ Collider::~Collider() {
   if (physics_) physics_->Unregister(*this);
 }
 
+void Collider::Tag(GameObject& object, std::uint8_t tag, bool on) {
+  for (Collider* c : object.GetComponents<Collider>())
+    c->queryTags = static_cast<std::uint8_t>(on ? c->queryTags | tag : c->queryTags & ~tag);
+}
+
 RigidBody* Collider::attachedRigidbody() const {
   return physics_ ? physics_->AttachedBody(*this) : nullptr;
 }

@@ -32,6 +32,11 @@ class Collider : public Component {
   bool isStatic = false;
   bool queriesOnly = false;
   Vec3 center{0};  // offset of the shape in the object's space
+  // Bits the game sets to sort colliders for its own ray filters, read
+  // there instead of looking up the components of each collider's object.
+  std::uint8_t queryTags = 0;
+  // Sets or clears `tag` in the queryTags of every collider of `object`.
+  static void Tag(GameObject& object, std::uint8_t tag, bool on);
 
   std::uint64_t id() const { return id_; }
   virtual ShapeDesc Shape() const = 0;

@@ -22,6 +22,11 @@ enum class ForceMode {
 
 enum class QueryTriggers { Ignore, Collide };
 
+// Which colliders a ray looks at. Those for queries only stand in a
+// broad-phase tree of their own, so a ray that leaves either set out does
+// not walk its tree.
+enum class QueryColliders { All, NotQueriesOnly, QueriesOnly };
+
 struct RaycastHit {
   Vec3 point{0};
   Vec3 normal{0};
@@ -50,6 +55,12 @@ struct RayQuery {
   // (a shot that synced the soldiers near it), the others stay where the
   // physics world last placed them.
   bool syncQueriesOnly = true;
+  QueryColliders colliders = QueryColliders::All;
+  // Hits farther along the ray than this are not looked for; one exactly
+  // this far still counts. A second ray along the same line over the other
+  // set of colliders passes the distance of the first one's hit, so that
+  // the nearer of the two hits is the hit of one ray over all colliders.
+  float within = 1e30f;
 };
 
 // One touching pair, as seen from one side. `otherCollider` is null on an

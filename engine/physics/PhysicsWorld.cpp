@@ -86,18 +86,25 @@ bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit* hit) {
   if (!Finite(q.origin) || !Finite(q.direction) || !(len > 1e-8f) || !(q.maxDistance > 0)) return false;
   const float dist = std::min(q.maxDistance, 1e6f);
   const Vec3 dir = q.direction / len;
-  const bool seesQueriesOnly = m.SeesQueriesOnly(q.mask, q.triggers);
+  const bool seesQueriesOnly =
+      q.colliders != QueryColliders::NotQueriesOnly && m.SeesQueriesOnly(q.mask, q.triggers);
+  const bool seesOthers = q.colliders != QueryColliders::QueriesOnly;
+  if (!seesQueriesOnly && !seesOthers) return false;
+  if (!(q.within >= 0)) return false;
   if (seesQueriesOnly && q.syncQueriesOnly) m.PushLazy();
   const btVector3 from = ToBt(q.origin), to = ToBt(q.origin + dir * dist);
   ClosestRayCallback cb({q.mask, q.triggers, q.ignoreHierarchy}, from, to);
   cb.passThrough = q.passThrough;
+  // The fraction of the ray as far as `within` reaches: hits up to it are
+  // taken, as if one found there already.
+  if (q.within < dist) cb.m_closestHitFraction = q.within / dist;
   RayWalker walker(from, to, cb);
   // A hit counts up to a hair beyond the nearest so far, so equally near
   // colliders are all still tested.
   auto reach = [&] { return cb.m_closestHitFraction * dist + 1e-3f; };
   auto visit = [&](const btDbvtNode* leaf) { walker.process(static_cast<const btDbvtProxy*>(leaf->data)); };
   for (const btDbvtBroadphase* phase : {&m.broadphase, &m.queryBroadphase}) {
-    if (phase == &m.queryBroadphase && !seesQueriesOnly) continue;
+    if (phase == &m.queryBroadphase ? !seesQueriesOnly : !seesOthers) continue;
     for (const btDbvt& tree : phase->m_sets)
       WalkRayNearestFirst(tree, from, walker.m_rayDirectionInverse, walker.m_signs, reach, visit, m.rayStack);
   }

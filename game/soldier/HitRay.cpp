@@ -6,29 +6,20 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/presentation/BodyPartCollider.h"
 #include "game/presentation/BodyPhysicalCollider.h"
-#include "game/world/types/BodyPart.h"
 
 namespace game {
 
 namespace {
 
-// What a ray passes through: a soldier's standing capsule and trigger
-// volumes that are not hit zones; past soldiers, their hit zones too (a
-// vehicle's still stop it).
-bool PassesThrough(const engine::Collider& c, bool pastSoldiers) {
-  const engine::GameObject& o = c.gameObject();
-  if (const BodyPartCollider* zone = o.GetComponent<BodyPartCollider>())
-    return pastSoldiers && zone->bodyPart != ToInt(BodyPart::Vehicle);
-  return c.isTrigger || o.GetComponent<BodyPhysicalCollider>();
+// What a ray passes through: a soldier's standing capsule (it encloses the
+// hit zones) and trigger volumes that are not hit zones.
+bool PassesThrough(const engine::Collider& c) {
+  if (c.queryTags & BodyPartCollider::kColliderTag) return false;
+  return c.isTrigger || (c.queryTags & BodyPhysicalCollider::kColliderTag);
 }
-bool PassesThroughSolids(const engine::Collider& c) { return PassesThrough(c, false); }
-bool PassesThroughSoldiers(const engine::Collider& c) { return PassesThrough(c, true); }
 
-bool CastRay(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
-             engine::LayerMask mask, const engine::Transform* shooter, bool pastSoldiers, bool zonesSynced,
-             engine::RaycastHit* hit) {
-  engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
-  if (!physics) return false;
+engine::RayQuery Query(const engine::Vec3& origin, const engine::Vec3& direction, float reach, engine::LayerMask mask,
+                       const engine::Transform* shooter) {
   engine::RayQuery q;
   q.origin = origin;
   q.direction = direction;
@@ -36,10 +27,13 @@ bool CastRay(engine::World& world, const engine::Vec3& origin, const engine::Vec
   q.mask = mask;
   q.triggers = engine::QueryTriggers::Collide;
   q.ignoreHierarchy = shooter;
-  q.passThrough = pastSoldiers ? PassesThroughSoldiers : PassesThroughSolids;
-  // Past soldiers, no hit zone counts wherever it stands.
-  q.syncQueriesOnly = !zonesSynced && !pastSoldiers;
-  return physics->Raycast(q, hit);
+  q.passThrough = PassesThrough;
+  return q;
+}
+
+bool CastRay(engine::World& world, const engine::RayQuery& q, engine::RaycastHit* hit) {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+  return physics && physics->Raycast(q, hit);
 }
 
 }  // namespace
@@ -53,17 +47,33 @@ engine::LayerMask HitRay::DefaultMask() { return engine::Layers::kAll & ~engine:
 bool HitRay::Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
                   engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit,
                   bool zonesSynced) {
-  return CastRay(world, origin, direction, reach, mask, shooter, false, zonesSynced, hit);
+  engine::RayQuery q = Query(origin, direction, reach, mask, shooter);
+  q.syncQueriesOnly = !zonesSynced;
+  return CastRay(world, q, hit);
 }
 
-bool HitRay::CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
-                              float reach, engine::LayerMask mask, const engine::Transform* shooter,
-                              engine::RaycastHit* hit) {
-  return CastRay(world, origin, direction, reach, mask, shooter, true, true, hit);
+bool HitRay::CastPastZones(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
+                           float reach, engine::LayerMask mask, const engine::Transform* shooter,
+                           engine::RaycastHit* hit) {
+  engine::RayQuery q = Query(origin, direction, reach, mask, shooter);
+  q.colliders = engine::QueryColliders::NotQueriesOnly;
+  return CastRay(world, q, hit);
+}
+
+bool HitRay::CastZones(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
+                       float within, engine::LayerMask mask, const engine::Transform* shooter,
+                       engine::RaycastHit* hit) {
+  engine::RayQuery q = Query(origin, direction, reach, mask, shooter);
+  q.colliders = engine::QueryColliders::QueriesOnly;
+  q.syncQueriesOnly = false;
+  q.within = within;
+  return CastRay(world, q, hit);
 }
 
 BodyPartCollider* HitRay::Zone(const engine::RaycastHit& hit) {
-  return hit.object ? hit.object->GetComponent<BodyPartCollider>() : nullptr;
+  // Most hits are no hit zone: their objects' components are not looked up.
+  if (!hit.object || (hit.collider && !(hit.collider->queryTags & BodyPartCollider::kColliderTag))) return nullptr;
+  return hit.object->GetComponent<BodyPartCollider>();
 }
 
 void HitRay::SyncPhysics(engine::World& world) {

@@ -29,14 +29,22 @@ class HitRay {
   static bool Cast(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
                    engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit,
                    bool zonesSynced = false);
-  // The same ray as if no soldier stood in it: it passes through soldiers'
-  // hit zones too (a vehicle's still stop it). Nothing beyond this hit can
-  // be the first hit of Cast, wherever the soldiers are moved. Hit zones are
-  // left where the physics world last placed them (vehicles' zones are not
-  // colliders for queries only, so they are always current).
-  static bool CastPastSoldiers(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
-                               float reach, engine::LayerMask mask, const engine::Transform* shooter,
-                               engine::RaycastHit* hit);
+  // A shot's ray in two parts, whose nearer hit is the hit of Cast. Past
+  // zones: every collider but those for queries only, which are soldiers'
+  // hit zones (vehicles' zones are ordinary colliders). Moving soldiers
+  // moves nothing there that stops the ray (their capsules are passed
+  // through), so nothing beyond this hit can be the first hit of Cast,
+  // wherever the soldiers are moved.
+  static bool CastPastZones(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction,
+                            float reach, engine::LayerMask mask, const engine::Transform* shooter,
+                            engine::RaycastHit* hit);
+  // Zones: only the colliders for queries only, as the caller brought them
+  // into the physics world, up to `within` (CastPastZones's hit distance
+  // along the same ray, or `reach`). A hit here is the hit of Cast; without
+  // one, CastPastZones's is.
+  static bool CastZones(engine::World& world, const engine::Vec3& origin, const engine::Vec3& direction, float reach,
+                        float within, engine::LayerMask mask, const engine::Transform* shooter,
+                        engine::RaycastHit* hit);
   // The hit zone of a hit, or nullptr.
   static BodyPartCollider* Zone(const engine::RaycastHit& hit);
   // Brings the physics world up to date with the transforms as they are now.

@@ -44,30 +44,38 @@ MultiplayerSoldier* Owner(const BodyPartCollider& zone) {
   return a ? a->gameObject().GetComponent<MultiplayerSoldier>() : nullptr;
 }
 
-// Casts a ray of a rewound shot. A hit zone of a soldier the rewind left
-// alone stands where the physics world last saw that soldier, not where the
-// attacker saw it: the soldier is rewound too and the ray cast again.
+// Whether the hit is a hit zone of a soldier the rewind left alone, which
+// it now rewinds: that zone stood where the physics world last saw the
+// soldier, not where the attacker saw it, and the ray must be cast again.
+bool RewoundMore(ShotRewind& rewind, const engine::RaycastHit& hit) {
+  BodyPartCollider* zone = HitRay::Zone(hit);
+  MultiplayerSoldier* owner = zone ? Owner(*zone) : nullptr;
+  return owner && rewind.Add(*owner);
+}
+
+// Casts a ray of a rewound shot.
 bool CastRewound(engine::World& world, ShotRewind* rewind, const engine::Vec3& origin, const engine::Vec3& direction,
                  float reach, engine::LayerMask mask, const engine::Transform* shooter, engine::RaycastHit* hit) {
-  if (rewind) {
-    // The ray stops at the first solid thing that is not a soldier (a wall,
-    // a vehicle) wherever the soldiers stand: only those near the ray up to
-    // there can be hit, and only they are rewound.
-    float covered = reach;
-    engine::RaycastHit obstacle;
-    if (HitRay::CastPastSoldiers(world, origin, direction, reach, mask, shooter, &obstacle))
-      covered = obstacle.distance;
-    rewind->Cover(origin, origin + engine::math::Normalized(direction) * covered, 0);
-  }
-  const bool synced = rewind != nullptr;
-  bool found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit, synced);
-  while (found && rewind) {
-    BodyPartCollider* zone = HitRay::Zone(*hit);
-    MultiplayerSoldier* owner = zone ? Owner(*zone) : nullptr;
-    if (!owner || !rewind->Add(*owner)) break;
-    found = HitRay::Cast(world, origin, direction, reach, mask, shooter, hit, synced);
-  }
-  return found;
+  if (!rewind) return HitRay::Cast(world, origin, direction, reach, mask, shooter, hit);
+  // The ray stops at the first solid thing that is not a hit zone (a wall,
+  // a vehicle) wherever the soldiers stand: only those near the ray up to
+  // there can be hit, and only they are rewound. Rewinding moves nothing
+  // that stops this part of the ray, so it is cast once, and only the hit
+  // zones in front of its hit are looked at again.
+  engine::RaycastHit obstacle;
+  const bool blocked = HitRay::CastPastZones(world, origin, direction, reach, mask, shooter, &obstacle);
+  const float covered = blocked ? obstacle.distance : reach;
+  rewind->Cover(origin, origin + engine::math::Normalized(direction) * covered, 0);
+  bool found = HitRay::CastZones(world, origin, direction, reach, covered, mask, shooter, hit);
+  while (found && RewoundMore(*rewind, *hit))
+    found = HitRay::CastZones(world, origin, direction, reach, covered, mask, shooter, hit);
+  if (found || !blocked) return found;
+  *hit = obstacle;
+  // A soldier's hit zone that is an ordinary collider: the whole ray again,
+  // as often as it meets one of a soldier not yet rewound.
+  while (RewoundMore(*rewind, *hit))
+    if (!HitRay::Cast(world, origin, direction, reach, mask, shooter, hit, true)) return false;
+  return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "engine/core/Transform.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Slack on the box test of Cover, far above the rounding of SegmentDistance.
 constexpr float kBoxSlack = 0.01f;
+// The history's size and box lie within its first bytes.
+constexpr std::size_t kHistoryBoxBytes = 2 * sizeof(std::size_t) + 2 * sizeof(engine::Vec3);
 
 }  // namespace
 
@@ -41,6 +44,15 @@ void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float r
     match_->CollectPlayersAndBots(&roster_);
     rosterCollected_ = true;
   }
+  // Each soldier's history box is a read from memory of its own: asking for
+  // them all first lets the reads overlap instead of coming one by one.
+  if (mode_ == Mode::Rewind)
+    for (MultiplayerSoldier* s : roster_)
+      if (s) {
+        const char* box = reinterpret_cast<const char*>(&s->deltaPositions);
+        __builtin_prefetch(box);
+        __builtin_prefetch(box + kHistoryBoxBytes - 1);
+      }
   const engine::Vec3 grow(reach + kBoxSlack);
   const engine::Vec3 up(0, kZoneHeight, 0);
   for (MultiplayerSoldier* s : roster_) {

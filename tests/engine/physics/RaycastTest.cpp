@@ -53,7 +53,8 @@ TEST_F(RaycastTest, MaskSkipsLayersAndReportsTheFirstColliderHit) {
 
 // The broad-phase walk skips what lies beyond the nearest hit so far: across
 // a crowd of boxes in every tree (static, moving, queries only), each ray
-// must still report the box that a test of every box finds nearest.
+// must still report the box that a test of every box finds nearest, also
+// when cast in two parts over the two sets of colliders.
 TEST_F(RaycastTest, NearestOfManyBoxesMatchesATestOfEveryBox) {
   std::mt19937 random(7);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -101,7 +102,26 @@ TEST_F(RaycastTest, NearestOfManyBoxesMatchesATestOfEveryBox) {
     RaycastHit hit;
     const bool got = physics.Raycast(from, dir, 150, &hit);
     ASSERT_EQ(got, nearest != nullptr) << "ray " << r;
+    // The same ray in two parts, past the colliders for queries only and
+    // then over those alone up to the first part's hit: the second part's
+    // hit, or else the first's, is the hit of the whole ray.
+    RayQuery part;
+    part.origin = from;
+    part.direction = dir;
+    part.maxDistance = 150;
+    part.colliders = QueryColliders::NotQueriesOnly;
+    RaycastHit solid, zone;
+    const bool gotSolid = physics.Raycast(part, &solid);
+    part.colliders = QueryColliders::QueriesOnly;
+    part.within = gotSolid ? solid.distance : 150;
+    const bool gotZone = physics.Raycast(part, &zone);
+    ASSERT_EQ(gotSolid || gotZone, got) << "ray " << r;
+    EXPECT_TRUE(!gotSolid || !solid.collider->queriesOnly) << "ray " << r;
+    EXPECT_TRUE(!gotZone || zone.collider->queriesOnly) << "ray " << r;
     if (!got) continue;
+    const RaycastHit& split = gotZone ? zone : solid;
+    EXPECT_EQ(split.collider, hit.collider) << "ray " << r;
+    EXPECT_EQ(split.distance, hit.distance) << "ray " << r;
     ++hits;
     // The box hit is the nearest, or one as near (Bullet's boxes answer a
     // few millimetres off the exact faces at this range).

@@ -48,7 +48,9 @@ TEST(SoldierTemplate, RealContentBuildsThePlayerWithItsHitZonesCapsuleCameraAndG
   auto* anim = root.GetComponent<SoldierAnimator>();
   ASSERT_NE(anim, nullptr);
 
-  // Sphere radius, or box size in x/y/z; every zone is a trigger owned by the root's animator.
+  // Sphere radius, or box size in x/y/z; every zone is a trigger for queries
+  // only (shots find them apart from everything else), owned by the root's
+  // animator.
   struct Zone {
     const char* path;
     BodyPart part;
@@ -81,11 +83,13 @@ TEST(SoldierTemplate, RealContentBuildsThePlayerWithItsHitZonesCapsuleCameraAndG
       ASSERT_NE(s, nullptr);
       EXPECT_FLOAT_EQ(s->radius, z.radius);
       EXPECT_TRUE(s->isTrigger);
+      EXPECT_TRUE(s->queriesOnly);
     } else {
       auto* b = o->GetComponent<engine::BoxCollider>();
       ASSERT_NE(b, nullptr);
       ExpectNear(b->size, z.size);
       EXPECT_TRUE(b->isTrigger);
+      EXPECT_TRUE(b->queriesOnly);
     }
   }
 
