@@ -36,6 +36,7 @@ void AnimatorStateMachine::SetController(const AnimatorController* controller, c
         auto b = behaviours ? behaviours->Make(name) : nullptr;
         if (b) {
           l.behaviours[si].push_back(std::move(b));
+          l.behaviourStates |= StateBit(static_cast<int>(si));
           if (!HasBehaviour(name)) madeBehaviours_.push_back(name);
         } else if (behaviours) {
           Log::Warning("Animator: no state behaviour named '" + name + "'");
@@ -51,7 +52,9 @@ bool AnimatorStateMachine::AddBehaviour(std::string_view layer, std::string_view
   const int li = LayerIndex(layer);
   const int si = controller_ ? controller_->StateIndex(li, std::string(state)) : -1;
   if (si < 0 || !behaviour) return false;
-  layers_[static_cast<size_t>(li)].behaviours[static_cast<size_t>(si)].push_back(std::move(behaviour));
+  Layer& l = layers_[static_cast<size_t>(li)];
+  l.behaviours[static_cast<size_t>(si)].push_back(std::move(behaviour));
+  l.behaviourStates |= StateBit(si);
   return true;
 }
 
@@ -120,7 +123,9 @@ float AnimatorStateMachine::Rate(int layer, int state) const {
 
 void AnimatorStateMachine::Notify(int layerIndex, int state, int what) {
   if (state < 0) return;
-  auto& list = layers_[static_cast<size_t>(layerIndex)].behaviours[static_cast<size_t>(state)];
+  Layer& l = layers_[static_cast<size_t>(layerIndex)];
+  if (!(l.behaviourStates & StateBit(state))) return;
+  auto& list = l.behaviours[static_cast<size_t>(state)];
   for (auto& b : list) {
     if (what == kEnter) b->OnStateEnter(*this, layerIndex);
     if (what == kUpdate) b->OnStateUpdate(*this, layerIndex);

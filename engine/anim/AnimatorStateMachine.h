@@ -10,6 +10,8 @@
 // new one); a longer one enters the target when it starts and exits the
 // source when it ends. Every playing state then gets its update call. A
 // running transition is not interrupted, except by Play.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ class AnimatorStateMachine {
 
   // Parameters. Unknown names log a warning once and read as 0 / false.
   void SetBool(std::string_view name, bool value);
+  // A parameter's index for the setters by index (-1, warned once, when
+  // there is none of that type); it holds until the controller changes.
+  int ParameterId(std::string_view name, ParameterType type) const { return Param(name, type); }
+  void SetBoolAt(int id, bool value) { SetValueAt(id, value ? 1.0f : 0.0f); }
+  void SetFloatAt(int id, float value) { SetValueAt(id, value); }
   void SetInteger(std::string_view name, int value);
   void SetFloat(std::string_view name, float value);
   void SetTrigger(std::string_view name);
@@ -99,6 +106,9 @@ class AnimatorStateMachine {
     float nextTime = 0;
     float elapsed = 0;
     float duration = 0;
+    // Bit s: state s has behaviours (states from 63 on share bit 63), so an
+    // update of a layer without them never loads the lists below.
+    std::uint64_t behaviourStates = 0;
     std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours;  // per state
   };
   struct PendingPlay {
@@ -120,6 +130,10 @@ class AnimatorStateMachine {
   void UpdateLayer(int layerIndex, float dt);
   bool PlayNow(const PendingPlay& p);
   int Param(std::string_view name, ParameterType type) const;
+  void SetValueAt(int id, float value) {
+    if (id >= 0 && static_cast<std::size_t>(id) < values_.size()) values_[static_cast<std::size_t>(id)] = value;
+  }
+  static std::uint64_t StateBit(int state) { return std::uint64_t{1} << (state < 63 ? state : 63); }
 
   const AnimatorController* controller_ = nullptr;
   const AnimatorOverrideSet* overrides_ = nullptr;

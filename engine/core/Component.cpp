@@ -15,7 +15,6 @@ Routine CallAfter(std::function<void()> fn, float delay) {
 }  // namespace
 
 Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

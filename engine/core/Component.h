@@ -27,7 +27,8 @@ class Component : public Tracked {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
-  World& world() const;
+  // Kept in the component: hooks reach their world without loading the object.
+  World& world() const { return *world_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -58,11 +59,15 @@ class Component : public Tracked {
   friend class GameObject;
   friend class World;
   GameObject* owner_ = nullptr;
+  World* world_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool destroyed_ = false;
-  bool wasActive_ = false;   // last activity reported through OnEnable/OnDisable
+  // Last activity reported through OnEnable/OnDisable: equal to
+  // isActiveAndEnabled() once created, so the frame hooks test it without
+  // loading the object.
+  bool wasActive_ = false;
   bool pendingDestroy_ = false;
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;

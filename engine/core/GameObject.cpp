@@ -44,6 +44,7 @@ void GameObject::OnParentChanged() {
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  c->world_ = world_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_->Register(ref);

@@ -2,7 +2,7 @@
 // Runs the timed routines of one world. Each routine belongs to an owner
 // (a component); all of an owner's routines stop when it is destroyed.
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -31,21 +31,30 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::promise_type;
+  // Entries sit by value in one array and keep a copy of their routine's
+  // wait, so a tick reads the array and touches a routine's frame only to
+  // resume it or to test its condition. Indices change only in Compact.
   struct Entry {
     std::uint64_t id;
     const void* owner;
     Routine::Handle handle;
-    std::uint64_t parent;  // routine waiting for this one, or 0
-    bool done = false;
+    std::uint64_t parent;     // routine waiting for this one, or 0
+    std::uint64_t waitFrame;  // frame in which the wait began
+    float seconds;
+    float elapsed;
+    Routine::WaitKind wait;
+    bool done;
   };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  Entry* FindEntry(std::uint64_t id);
-  void Resume(Entry& e);
+  std::size_t FindEntry(std::uint64_t id) const;
+  std::size_t Add(const void* owner, Routine::Handle h, std::uint64_t parent);
+  void Resume(std::size_t first);
   void Finish(Entry& e);
   std::uint64_t StartChild(Routine routine, std::uint64_t parent);
   void Compact();
 
-  std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<Entry> entries_;
   std::uint64_t nextId_ = 1;
   std::uint64_t frame_ = 0;
   int depth_ = 0;  // resume nesting, to compact only at the outermost level

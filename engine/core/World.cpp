@@ -149,10 +149,13 @@ void World::Step(float dt, double realDt) {
 // not started yet; destroyed ones stay allocated until the frame's end.
 template <auto Hook, bool Component::*Skip>
 void World::RunHook(std::vector<Component*>& list) {
+  // Every component here is cold in a big world: fetch a few ahead.
+  constexpr size_t kAhead = 4;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
-    if (c->*Skip || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (c->*Skip || !c->started_ || !c->wasActive_) continue;
     (c->*Hook)();
     if (c->*Skip) hooksDirty_ = true;
   }

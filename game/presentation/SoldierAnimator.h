@@ -215,6 +215,12 @@ class SoldierAnimator : public engine::Component, public GunHolder {
   bool ScopeOverlay() const;
 
   engine::Vec3 cameraHoldRest_{0};
+  // The parameters set every frame, by index, resolved for this controller.
+  struct FrameParameters {
+    const void* controller = nullptr;
+    int running = -1, walkSpeed = -1, aiming = -1, squatting = -1, climbing = -1;
+  };
+  FrameParameters frameParameters_;
 };
 
 }  // namespace game

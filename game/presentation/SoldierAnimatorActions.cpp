@@ -39,11 +39,21 @@ void SoldierAnimator::OnUpdate() {
   leanDegrees = engine::math::MoveTowards(leanDegrees, leanGoal, kLeanSpeed * dt);
 
   if (animator) {
-    animator->SetBool("Running", running && !reloading && !grenading && !changingWeapon);
-    animator->SetFloat("WalkSpeed", walkAnimationSpeed);
-    animator->SetBool("Aiming", aiming);
-    animator->SetBool("Squatting", squatting);
-    animator->SetBool("Climbing", climbing && !isDead);
+    FrameParameters& ids = frameParameters_;
+    if (ids.controller != animator->controller()) {
+      using engine::anim::ParameterType;
+      ids.controller = animator->controller();
+      ids.running = animator->ParameterId("Running", ParameterType::Bool);
+      ids.walkSpeed = animator->ParameterId("WalkSpeed", ParameterType::Float);
+      ids.aiming = animator->ParameterId("Aiming", ParameterType::Bool);
+      ids.squatting = animator->ParameterId("Squatting", ParameterType::Bool);
+      ids.climbing = animator->ParameterId("Climbing", ParameterType::Bool);
+    }
+    animator->SetBoolAt(ids.running, running && !reloading && !grenading && !changingWeapon);
+    animator->SetFloatAt(ids.walkSpeed, walkAnimationSpeed);
+    animator->SetBoolAt(ids.aiming, aiming);
+    animator->SetBoolAt(ids.squatting, squatting);
+    animator->SetBoolAt(ids.climbing, climbing && !isDead);
   }
   if (isPlayer) UpdateStomachRotation();
   if (gun) gun->transform().SetLocalRotation(engine::math::AngleAxis(-cameraRecoil, engine::math::kForward));

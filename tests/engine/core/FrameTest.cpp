@@ -103,6 +103,83 @@ TEST(Frame, NestedRoutinesStopAndInvoke) {
   EXPECT_EQ(w.routines().Count(), 0);
 }
 
+// Routines started while another runs move the scheduler's storage; the
+// running one, its child and a routine stopped by it must still be right.
+TEST(Frame, RoutinesStartedAndStoppedDuringATickKeepTheirOrderAndTiming) {
+  World w;
+  GameObject& o = w.CreateObject("o");
+  struct C : Component {
+    std::vector<std::string> log;
+    RoutineId victim;
+    Routine Tagged(std::string tag, float wait) {
+      co_await WaitSeconds{wait};
+      log.push_back(tag + "@" + std::to_string(world().time().frameCount));
+    }
+    Routine Child() {
+      co_await NextFrame{};
+      log.push_back("child@" + std::to_string(world().time().frameCount));
+    }
+    Routine Spawner() {
+      co_await NextFrame{};
+      world().routines().Stop(victim);
+      for (int i = 0; i < 100; ++i) StartRoutine(Tagged("t" + std::to_string(i), 0.2f));
+      co_await Child();
+      log.push_back("spawner@" + std::to_string(world().time().frameCount));
+    }
+  };
+  auto& c = o.AddComponent<C>();
+  w.Step(0.1f);  // frame 1
+  c.StartRoutine(c.Spawner());
+  c.victim = c.StartRoutine(c.Tagged("victim", 0.1f));  // due in frame 2, stopped first
+  c.StartRoutine(c.Tagged("early", 0.1f));
+  for (int i = 0; i < 5; ++i) w.Step(0.1f);
+  std::vector<std::string> want = {"early@2", "child@3", "spawner@3"};
+  for (int i = 0; i < 100; ++i) want.push_back("t" + std::to_string(i) + "@4");  // equal wake times: start order
+  EXPECT_EQ(c.log, want);
+  EXPECT_EQ(w.routines().Count(), 0);
+}
+
+// A component switched off or on by another during a hook walk is judged by
+// its state when the walk reaches it.
+TEST(Frame, ActivityChangedDuringAWalkCountsWhenTheWalkReachesIt) {
+  struct Toggler : Component {
+    Component* target = nullptr;
+    GameObject* object = nullptr;
+    int mode = -1;  // 0 disable, 1 enable, 2 deactivate the object, 3 reactivate it
+    void OnUpdate() override {
+      if (mode == 0) target->SetEnabled(false);
+      if (mode == 1) target->SetEnabled(true);
+      if (mode == 2) object->SetActive(false);
+      if (mode == 3) object->SetActive(true);
+    }
+  };
+  struct Case {
+    int mode;
+    bool targetEnabled, objectActive;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, true, true, {}},
+      {1, false, true, {"t:update", "t:late"}},
+      {2, true, true, {}},
+      {3, true, false, {"t:update", "t:late"}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> ev;
+    World w;
+    Toggler& t = w.CreateObject("toggler").AddComponent<Toggler>();  // walked first
+    GameObject& target = w.CreateObject("target");
+    t.target = &target.AddComponent<Recorder>(&ev, "t");
+    t.object = &target;
+    w.Step(0.005f);  // both started
+    t.target->SetEnabled(k.targetEnabled);
+    target.SetActive(k.objectActive);
+    t.mode = k.mode;
+    ev.clear();
+    w.Step(0.005f);
+    EXPECT_EQ(ev, k.want) << "mode " << k.mode;
+  }
+}
+
 // The frame visits only the components whose class has the hook; dropping
 // the others must keep the order, and a component destroyed during a walk
 // is not called again.
