@@ -20,6 +20,29 @@ namespace {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Asks for the cache lines of [p, p + bytes).
+void PrefetchBytes(const void* p, size_t bytes) {
+  const char* b = static_cast<const char*>(p);
+  for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o);
+  __builtin_prefetch(b + bytes - 1);
+}
+
+// What a push of the proxy reads beyond the proxy itself: its transform,
+// and for a body the body, its motion state and its child transform list.
+void PrefetchTargets(const Proxy& p) {
+  if (p.transform) PrefetchBytes(p.transform, sizeof(Transform));
+  if (p.kind != ProxyKind::Body) return;
+  PrefetchBytes(p.body, sizeof(RigidBody));
+  PrefetchBytes(p.motion.get(), sizeof(btDefaultMotionState));
+  if (!p.childTransforms.empty()) __builtin_prefetch(p.childTransforms.data());
+}
+
+// A body's child transforms, whose change stamps the push compares.
+void PrefetchChildren(const Proxy& p) {
+  for (const Transform* t : p.childTransforms)
+    if (t) PrefetchBytes(t, sizeof(Transform));
+}
+
 
 btTransform ColliderPose(const Collider& c) {
   const Transform& t = c.transform();
@@ -118,6 +141,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   builtFlagsStale = true;
   if (p->kind == ProxyKind::Body) {
     p->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
+    p->childTransforms[static_cast<size_t>(c.childIndex_)] = nullptr;
     if (p->body) dirtyBodies.push_back(p->body);
   } else {
     RemoveProxy(p);
@@ -144,6 +168,7 @@ void PhysicsWorld::Impl::BuildStandalone(Collider& c) {
   p->queriesOnly = c.queriesOnly;
   p->layer = c.gameObject().layer();
   p->body = NearestBody(c);
+  p->transform = &c.transform();
   p->readAt = Transform::ReadChangeClock();
   p->lastPosition = c.transform().position();
   p->lastRotation = c.transform().rotation();
@@ -190,6 +215,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
   p->body = &b;
   p->layer = b.gameObject().layer();
   p->compound = std::make_unique<btCompoundShape>(true);
+  p->transform = &b.transform();
   p->readAt = Transform::ReadChangeClock();
   Vec3 pos;
   Quat rot;
@@ -208,6 +234,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
     c->proxy_ = p.get();
     c->childIndex_ = static_cast<int>(p->colliders.size());
     p->colliders.push_back(c);
+    p->childTransforms.push_back(&c->transform());
     p->shapes.push_back(std::move(s));
   }
   const bool kinematic = b.isKinematic;
@@ -325,9 +352,17 @@ void PhysicsWorld::Impl::CheckChanges() {
       }
     }
   }
-  for (const BuiltFlags& f : builtFlags)
+  // The colliders are cold: each one's flags are fetched a few ahead.
+  const size_t n = builtFlags.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) {
+      __builtin_prefetch(&builtFlags[i + 8].collider->isTrigger);
+      __builtin_prefetch(&builtFlags[i + 8].collider->queriesOnly);
+    }
+    const BuiltFlags& f = builtFlags[i];
     if (f.collider->isTrigger != f.trigger || f.collider->queriesOnly != f.queriesOnly)
       dirtyColliders.push_back(f.collider);
+  }
 }
 
 void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
@@ -340,7 +375,17 @@ void PhysicsWorld::Impl::Teleport(Proxy& p, const btTransform& t) {
 
 void PhysicsWorld::Impl::Push(bool stepping) {
   const std::uint64_t reading = Transform::ReadChangeClock();
-  for (Proxy* p : moving) PushProxy(*p, stepping, reading);
+  // The proxies and what they point to are cold by the time a step comes:
+  // each one's own lines are fetched a few ahead, and once those are in,
+  // the transforms, body and motion state they lead to, so the misses of
+  // several proxies overlap instead of following one another.
+  const size_t n = moving.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) PrefetchBytes(moving[i + 8], sizeof(Proxy));
+    if (i + 4 < n) PrefetchTargets(*moving[i + 4]);
+    if (i + 2 < n) PrefetchChildren(*moving[i + 2]);
+    PushProxy(*moving[i], stepping, reading);
+  }
   lazyStale = true;
 }
 
@@ -355,11 +400,11 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
   if (p.kind == ProxyKind::Static) return;
   if (p.kind == ProxyKind::Follow) {
     Collider* c = p.ColliderAt(0);
-    if (!c || !c->transform().ChangedSince(p.readAt)) return;
+    if (!c || !p.transform->ChangedSince(p.readAt)) return;
     p.readAt = reading;
     Vec3 pos;
     Quat rot;
-    c->transform().GetPositionAndRotation(&pos, &rot);
+    p.transform->GetPositionAndRotation(&pos, &rot);
     if (Near(pos, p.lastPosition) && Near(rot, p.lastRotation)) return;
     // Most colliders sit on their object's origin: the pose just read serves.
     const btTransform pose = c->center == Vec3(0) ? ToBt(pos, rot) : ColliderPose(*c);
@@ -371,7 +416,7 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
   }
   RigidBody& b = *p.body;
   btRigidBody* rb = p.rigid();
-  const Transform& bt = b.transform();
+  const Transform& bt = *p.transform;
   // Children are placed again when something between them and the body
   // changed; when the body itself moved only if a scale makes their
   // placement depend on its pose.
@@ -387,7 +432,7 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
   bool childMoved = false;
   for (size_t i = 0; i < p.colliders.size(); ++i) {
     Collider* c = p.colliders[i];
-    if (!c || (!placeAll && !c->transform().ChangedSince(p.readAt, &bt))) continue;
+    if (!c || (!placeAll && !p.childTransforms[i]->ChangedSince(p.readAt, &bt))) continue;
     btTransform local = ChildLocal(b, pos, rot, *c, p.shapes[i]);
     if (SameTransform(local, p.childLocal[i])) continue;
     p.childLocal[i] = local;
@@ -400,7 +445,7 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
     dyn.updateSingleAabb(rb);
   }
   const bool moved = !Near(pos, p.lastPosition) || !Near(rot, p.lastRotation);
-  if (rb->isKinematicObject()) {
+  if (!p.moves) {  // kinematic
     const bool hasMove = stepping && (b.hasMovePosition_ || b.hasMoveRotation_);
     const Vec3 tp = hasMove && b.hasMovePosition_ ? b.movePosition_ : pos;
     const Quat tr = hasMove && b.hasMoveRotation_ ? b.moveRotation_ : rot;
@@ -432,25 +477,28 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
 }
 
 void PhysicsWorld::Impl::Pull() {
-  for (auto& up : proxies) {
-    Proxy& p = *up;
+  // Every body is in `moving`, in the same (creation) order as in `proxies`.
+  const size_t n = moving.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 4 < n) PrefetchTargets(*moving[i + 4]);
+    Proxy& p = *moving[i];
     if (p.kind != ProxyKind::Body) continue;
     RigidBody& b = *p.body;
-    btRigidBody* rb = p.rigid();
-    if (rb->isKinematicObject()) {
+    Transform& t = *p.transform;
+    if (!p.moves) {  // kinematic
       if (b.hasMovePosition_ || b.hasMoveRotation_) {
-        b.transform().SetPositionAndRotation(b.hasMovePosition_ ? b.movePosition_ : b.transform().position(),
-                                             b.hasMoveRotation_ ? b.moveRotation_ : b.transform().rotation());
+        t.SetPositionAndRotation(b.hasMovePosition_ ? b.movePosition_ : t.position(),
+                                 b.hasMoveRotation_ ? b.moveRotation_ : t.rotation());
       }
     } else {
-      btTransform t = rb->getWorldTransform();
-      const Quat rot = glm::normalize(ToQuat(t.getRotation()));
-      const Vec3 pos = ToVec(t.getOrigin()) - rot * b.centerOfMass();
-      if (Finite(pos)) b.transform().SetPositionAndRotation(pos, rot);
+      btTransform w = p.rigid()->getWorldTransform();
+      const Quat rot = glm::normalize(ToQuat(w.getRotation()));
+      const Vec3 pos = ToVec(w.getOrigin()) - rot * b.centerOfMass();
+      if (Finite(pos)) t.SetPositionAndRotation(pos, rot);
     }
     b.hasMovePosition_ = b.hasMoveRotation_ = false;
-    p.lastPosition = b.transform().position();
-    p.lastRotation = b.transform().rotation();
+    p.lastPosition = t.position();
+    p.lastRotation = t.rotation();
   }
 }
 

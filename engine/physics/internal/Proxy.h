@@ -13,6 +13,7 @@
 namespace engine {
 class Collider;
 class RigidBody;
+class Transform;
 }
 
 namespace engine::physics_internal {
@@ -44,6 +45,12 @@ struct Proxy {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<OwnedShape> shapes;      // parallel to colliders
   std::vector<Collider*> colliders;
+  // The transforms the per-step push reads, kept here so the walk over the
+  // moving proxies reaches them without loading the components: the body's
+  // (kind Body) or the collider's (otherwise), and for a body each child's,
+  // parallel to colliders.
+  Transform* transform = nullptr;
+  std::vector<const Transform*> childTransforms;
   std::vector<btTransform> childLocal;  // body: child placement relative to the centre of mass
   RigidBody* body = nullptr;
   // The object pose last placed in (or read from) Bullet, to notice when
