@@ -128,6 +128,7 @@ bool PhysicsWorld::Impl::JoinsCompound(const Collider& c, const RigidBody* b) {
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy* p) {
   builtFlagsStale = true;
+  if (p->kind == ProxyKind::Body && !p->moves) std::erase(dyn.kinematic, p->rigid());
   RemoveObject(*p);
   std::erase(p->queriesOnly && p->kind == ProxyKind::Follow ? lazy : moving, p);
   auto it = std::find_if(proxies.begin(), proxies.end(), [&](auto& u) { return u.get() == p; });
@@ -258,6 +259,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
   // Bodies never sleep: listeners rely on a steady stream of Stay notifications.
   rb->setActivationState(DISABLE_DEACTIVATION);
   dyn.addRigidBody(rb.get());
+  if (kinematic) dyn.kinematic.push_back(rb.get());
   p->object = std::move(rb);
   ApplyFlags(*p);
   btRigidBody* body = p->rigid();

@@ -13,6 +13,7 @@
 #include "engine/physics/internal/PairFilter.h"
 #include "engine/physics/internal/Proxy.h"
 #include "engine/physics/internal/RayTraversal.h"
+#include "engine/physics/internal/StepWorld.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase queryBroadphase;
   std::vector<physics_internal::RayNode> rayStack;  // scratch for ray walks
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn;
+  physics_internal::StepWorld dyn;
   physics_internal::PairFilter filter;
   physics_internal::ContactTracker contacts;
 
