@@ -96,7 +96,7 @@ void ContactTracker::DeliverSide(Collider* self, Collider* other, const Touch& t
   for (GameObject* o : targets)
     if (o)
       for (auto& comp : o->components())
-        if (dynamic_cast<ContactListener*>(comp.get())) listeners_.emplace_back(comp.get());
+        if (AsListener(comp.get())) listeners_.emplace_back(comp.get());
   Handle<Collider> selfHandle(self);
   Handle<Collider> otherHandle(other);
   for (size_t i = 0; i < listeners_.size(); ++i) {
@@ -104,13 +104,25 @@ void ContactTracker::DeliverSide(Collider* self, Collider* other, const Touch& t
     Component* comp = h.get();
     if (!comp || !comp->isActiveAndEnabled() || !selfHandle) continue;
     if (other && !otherHandle) c.otherCollider = nullptr, c.otherObject = nullptr, c.otherBody = nullptr;
-    auto* l = dynamic_cast<ContactListener*>(comp);
+    ContactListener* l = AsListener(comp);
     switch (phase) {
       case Phase::Enter: t.trigger ? l->OnTriggerEnter(c) : l->OnContactEnter(c); break;
       case Phase::Stay: t.trigger ? l->OnTriggerStay(c) : l->OnContactStay(c); break;
       case Phase::Exit: t.trigger ? l->OnTriggerExit(c) : l->OnContactExit(c); break;
     }
   }
+}
+
+ContactListener* ContactTracker::AsListener(Component* c) {
+  const std::type_info& type = typeid(*c);
+  auto it = std::find_if(types_.begin(), types_.end(), [&](const ListenerType& e) { return *e.type == type; });
+  if (it == types_.end()) {
+    auto* l = dynamic_cast<ContactListener*>(c);
+    types_.push_back({&type, l != nullptr, l ? reinterpret_cast<char*>(l) - reinterpret_cast<char*>(c) : 0});
+    return l;
+  }
+  if (!it->listens) return nullptr;
+  return reinterpret_cast<ContactListener*>(reinterpret_cast<char*>(c) + it->offset);
 }
 
 }  // namespace engine::physics_internal

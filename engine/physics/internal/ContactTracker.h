@@ -3,7 +3,9 @@
 // exit notifications, delivered in a fixed order (by collider ids) to the
 // ContactListener components of the objects involved. Its lists keep their
 // capacity from step to step, so a steady scene allocates nothing here.
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 namespace engine {
 class Component;
+class ContactListener;
 }
 
 namespace engine::physics_internal {
@@ -47,11 +50,22 @@ class ContactTracker {
   static bool Holds(const std::vector<Touch>& sorted, const Key& key);
   void Deliver(const Touch& t, Phase phase);
   void DeliverSide(Collider* self, Collider* other, const Touch& t, bool sideA, Phase phase);
+  // The component as a listener, or nullptr. Whether a class listens, and
+  // where the listener sits in it, is the same for every object of the
+  // class: it is found once per class (a cross cast walks the class's
+  // bases) and looked up by type after that.
+  ContactListener* AsListener(Component* c);
 
   std::vector<Touch> current_;   // gathered in this step, in arrival order
   std::vector<Touch> now_;       // being delivered
   std::vector<Touch> previous_;  // delivered in the last step, sorted by pair
   std::vector<Handle<Component>> listeners_;
+  struct ListenerType {
+    const std::type_info* type;
+    bool listens;
+    std::ptrdiff_t offset;  // of the listener from the component
+  };
+  std::vector<ListenerType> types_;
 };
 
 }  // namespace engine::physics_internal
