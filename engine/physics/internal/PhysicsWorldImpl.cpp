@@ -28,19 +28,20 @@ void PrefetchBytes(const void* p, size_t bytes) {
 }
 
 // What a push of the proxy reads beyond the proxy itself: its transform,
-// and for a body the body, its motion state and its child transform list.
+// and for a body the body, its motion state and its children's shape records.
 void PrefetchTargets(const Proxy& p) {
   if (p.transform) PrefetchBytes(p.transform, sizeof(Transform));
   if (p.kind != ProxyKind::Body) return;
   PrefetchBytes(p.body, sizeof(RigidBody));
   PrefetchBytes(p.motion.get(), sizeof(btDefaultMotionState));
-  if (!p.childTransforms.empty()) __builtin_prefetch(p.childTransforms.data());
+  for (const OwnedShape& s : p.shapes) __builtin_prefetch(&s.transform);
 }
 
 // A body's child transforms, whose change stamps the push compares.
 void PrefetchChildren(const Proxy& p) {
-  for (const Transform* t : p.childTransforms)
-    if (t) PrefetchBytes(t, sizeof(Transform));
+  if (p.kind != ProxyKind::Body) return;
+  for (const OwnedShape& s : p.shapes)
+    if (s.transform) PrefetchBytes(s.transform, sizeof(Transform));
 }
 
 
@@ -142,7 +143,6 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   builtFlagsStale = true;
   if (p->kind == ProxyKind::Body) {
     p->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
-    p->childTransforms[static_cast<size_t>(c.childIndex_)] = nullptr;
     if (p->body) dirtyBodies.push_back(p->body);
   } else {
     RemoveProxy(p);
@@ -235,7 +235,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
     c->proxy_ = p.get();
     c->childIndex_ = static_cast<int>(p->colliders.size());
     p->colliders.push_back(c);
-    p->childTransforms.push_back(&c->transform());
+    s.transform = &c->transform();
     p->shapes.push_back(std::move(s));
   }
   const bool kinematic = b.isKinematic;
@@ -434,7 +434,7 @@ void PhysicsWorld::Impl::PushProxy(Proxy& p, bool stepping, std::uint64_t readin
   bool childMoved = false;
   for (size_t i = 0; i < p.colliders.size(); ++i) {
     Collider* c = p.colliders[i];
-    if (!c || (!placeAll && !p.childTransforms[i]->ChangedSince(p.readAt, &bt))) continue;
+    if (!c || (!placeAll && !p.shapes[i].transform->ChangedSince(p.readAt, &bt))) continue;
     btTransform local = ChildLocal(b, pos, rot, *c, p.shapes[i]);
     if (SameTransform(local, p.childLocal[i])) continue;
     p.childLocal[i] = local;

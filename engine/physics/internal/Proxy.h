@@ -32,6 +32,8 @@ struct OwnedShape {
   int gridX = 0, gridZ = 0;
   float cellX = 1, cellZ = 1;
   btVector3 gridCorner{0, 0, 0};  // shape-local position of sample (0, 0), with height 0
+  // A body's child: the collider's transform, read without loading the collider.
+  const Transform* transform = nullptr;
 };
 
 struct Proxy {
@@ -45,12 +47,10 @@ struct Proxy {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<OwnedShape> shapes;      // parallel to colliders
   std::vector<Collider*> colliders;
-  // The transforms the per-step push reads, kept here so the walk over the
-  // moving proxies reaches them without loading the components: the body's
-  // (kind Body) or the collider's (otherwise), and for a body each child's,
-  // parallel to colliders.
+  // The transform the per-step push reads, kept here so the walk over the
+  // moving proxies reaches it without loading the component: the body's
+  // (kind Body) or the collider's (otherwise).
   Transform* transform = nullptr;
-  std::vector<const Transform*> childTransforms;
   std::vector<btTransform> childLocal;  // body: child placement relative to the centre of mass
   RigidBody* body = nullptr;
   // The object pose last placed in (or read from) Bullet, to notice when
