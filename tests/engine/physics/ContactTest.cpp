@@ -33,6 +33,14 @@ struct Recorder : Component, ContactListener {
   void OnTriggerExit(const Contact& c) override { Note("texit", c); }
 };
 
+// A listener whose listener base comes before its component base, so the
+// listener sits at a different place in the object than in Recorder.
+struct ListenerFirst : ContactListener, Component {
+  int enters = 0;
+  void OnContactEnter(const Contact&) override { ++enters; }
+};
+struct NotAListener : Component {};
+
 struct ContactTest : PhysicsFixture {
   GameObject& Ball(const Vec3& pos) {
     auto& ball = world.CreateObject("ball");
@@ -65,6 +73,22 @@ TEST_F(ContactTest, ContactAndTriggerEnterAndExitArriveOnceEach) {
   EXPECT_EQ(ballRec.counts["exit:floor"], 1);
   EXPECT_EQ(floorRec.counts["exit:ball"], 1);
   EXPECT_EQ(ballRec.counts["tenter:zone"], 2) << "back up through the zone";
+}
+
+TEST_F(ContactTest, EveryListenerClassOnAnObjectIsCalledAndOthersAreNot) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto& ball = Ball({0, 1, 0});
+  ball.AddComponent<NotAListener>();
+  auto& first = ball.AddComponent<ListenerFirst>();
+  auto& rec = ball.AddComponent<Recorder>();
+  auto& ball2 = Ball({5, 1, 0});
+  auto& first2 = ball2.AddComponent<ListenerFirst>();
+  ball2.AddComponent<NotAListener>();
+
+  Run(1);
+  EXPECT_EQ(first.enters, 1);
+  EXPECT_EQ(first2.enters, 1);
+  EXPECT_EQ(rec.counts, (std::map<std::string, int>{{"enter:floor", 1}}));
 }
 
 TEST_F(ContactTest, DestroyingTheOtherColliderEndsTheContact) {
