@@ -20,6 +20,8 @@
 namespace game {
 
 class ActionSource;
+class GameController;
+class Gun;
 
 class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMoveFilter {
  public:
@@ -257,6 +259,11 @@ class MultiplayerPlayer : public MultiplayerSoldier, public engine::net::OwnerMo
   // Fire-rate allowance: shots may burst up to a few ahead of the gun's pace.
   float shotAllowance_ = 0;
   double lastShotTime_ = -1;
+  // The catalog's gun for the id the last accepted shot was fired with, so
+  // that a shot looks it up by name only after a change of gun.
+  engine::Handle<GameController> shotCatalog_;
+  std::string shotGunId_;
+  const Gun* shotGun_ = nullptr;
 
   // Chat allowance: refills at kChatPerSecond up to kChatBurst.
   float chatAllowance_ = kChatBurst;

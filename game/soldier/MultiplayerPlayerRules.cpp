@@ -108,8 +108,15 @@ bool MultiplayerPlayer::AcceptShot(float& damage, double& lag, std::int32_t& tot
   if (!CanFight()) return false;
   GameController* gc = GameController::instance(world());
   if (!gc) return false;
-  const auto it = gc->gunsDict.find(currentGunId.get());
-  const Gun* gun = it == gc->gunsDict.end() ? nullptr : it->second;
+  // The catalog is indexed once, when its controller is made, so a gun
+  // found in it stays valid while that controller lives.
+  if (shotCatalog_.get() != gc || shotGunId_ != currentGunId.get()) {
+    const auto it = gc->gunsDict.find(currentGunId.get());
+    shotCatalog_ = gc;
+    shotGunId_ = currentGunId.get();
+    shotGun_ = it == gc->gunsDict.end() ? nullptr : it->second;
+  }
+  const Gun* gun = shotGun_;
   if (!gun) return false;
 
   const float most = static_cast<float>(gun->GetDamage());

@@ -90,6 +90,20 @@ void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics, bool body) 
       if (engine::Collider* c = zone->gameObject().GetComponent<engine::Collider>()) hitZones_.emplace_back(c);
     body_ = gameObject().GetComponent<engine::RigidBody>();
   }
+  // Each zone's collider and then its transform are reads from memory of
+  // their own: asking for them all first, a stage at a time, lets the reads
+  // of the zones overlap instead of coming one zone after the other.
+  for (const auto& zone : hitZones_)
+    if (const engine::Collider* c = zone.get()) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
+  for (const auto& zone : hitZones_)
+    if (const engine::Collider* c = zone.get()) {
+      const char* t = reinterpret_cast<const char*>(&c->transform());
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+    }
   if (engine::RigidBody* b = body_.get(); b && body) physics.SyncTransform(*b);
   for (const auto& zone : hitZones_)
     if (engine::Collider* c = zone.get()) physics.SyncTransform(*c);

@@ -50,6 +50,19 @@ TEST_F(MatchFlow, ClientShotsAreCheckedAgainstTheGunInHandAndTheShootersLife) {
   EXPECT_EQ(bobCopy->health, 968 - 4 * 32);
   EXPECT_EQ(a.hud.hitMarkers, 5);
 
+  // The gun in hand is the one the host holds now, at every shot: a gun the
+  // catalog lacks fires nothing, and the ak47 back in hand fires again.
+  arena.harness.Step(50);
+  aliceCopy->currentGunId = "no such gun";
+  alice->ShootBullet(32, true, 1, alice);
+  arena.harness.Step(20);
+  EXPECT_EQ(bobCopy->health, 968 - 4 * 32);
+  aliceCopy->currentGunId = "ak47";
+  alice->ShootBullet(1e9f, true, 1, alice);
+  arena.harness.Step(20);
+  EXPECT_EQ(bobCopy->health, 968 - 5 * 32);
+  EXPECT_EQ(a.hud.hitMarkers, 6);
+
   // A soldier that is down fires no more, before its client reports it.
   arena.harness.Step(50);
   aliceCopy->health = -5;
@@ -57,8 +70,8 @@ TEST_F(MatchFlow, ClientShotsAreCheckedAgainstTheGunInHandAndTheShootersLife) {
   alice->Melee(alice);
   alice->Grenade(alice);
   arena.harness.Step(3);
-  EXPECT_EQ(bobCopy->health, 968 - 4 * 32);
-  EXPECT_EQ(a.hud.hitMarkers, 5);
+  EXPECT_EQ(bobCopy->health, 968 - 5 * 32);
+  EXPECT_EQ(a.hud.hitMarkers, 6);
 }
 
 TEST_F(MatchFlow, DeathRespawnsAfterFiveSecondsWithTheLastClassChosen) {
