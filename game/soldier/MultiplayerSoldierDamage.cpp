@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkManager.h"
@@ -94,16 +95,9 @@ void MultiplayerSoldier::SyncHitZones(engine::PhysicsWorld& physics, bool body) 
   // their own: asking for them all first, a stage at a time, lets the reads
   // of the zones overlap instead of coming one zone after the other.
   for (const auto& zone : hitZones_)
-    if (const engine::Collider* c = zone.get()) {
-      __builtin_prefetch(c);
-      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-    }
+    if (const engine::Collider* c = zone.get()) engine::PrefetchBytes(c, 128);
   for (const auto& zone : hitZones_)
-    if (const engine::Collider* c = zone.get()) {
-      const char* t = reinterpret_cast<const char*>(&c->transform());
-      __builtin_prefetch(t);
-      __builtin_prefetch(t + 64);
-    }
+    if (const engine::Collider* c = zone.get()) engine::PrefetchBytes(&c->transform(), 128);
   if (engine::RigidBody* b = body_.get(); b && body) physics.SyncTransform(*b);
   for (const auto& zone : hitZones_)
     if (engine::Collider* c = zone.get()) physics.SyncTransform(*c);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "game/soldier/MultiplayerSoldier.h"
 #include "game/soldier/SoldierMatch.h"
@@ -48,11 +49,7 @@ void ShotRewind::Cover(const engine::Vec3& from, const engine::Vec3& to, float r
   // them all first lets the reads overlap instead of coming one by one.
   if (mode_ == Mode::Rewind)
     for (MultiplayerSoldier* s : roster_)
-      if (s) {
-        const char* box = reinterpret_cast<const char*>(&s->deltaPositions);
-        __builtin_prefetch(box);
-        __builtin_prefetch(box + kHistoryBoxBytes - 1);
-      }
+      if (s) engine::PrefetchBytes(&s->deltaPositions, kHistoryBoxBytes);
   const engine::Vec3 grow(reach + kBoxSlack);
   const engine::Vec3 up(0, kZoneHeight, 0);
   for (MultiplayerSoldier* s : roster_) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -19,13 +20,6 @@ using namespace physics_internal;
 namespace {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Asks for the cache lines of [p, p + bytes).
-void PrefetchBytes(const void* p, size_t bytes) {
-  const char* b = static_cast<const char*>(p);
-  for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o);
-  __builtin_prefetch(b + bytes - 1);
-}
 
 // What a push of the proxy reads beyond the proxy itself: its transform,
 // and for a body the body, its motion state and its children's shape records.

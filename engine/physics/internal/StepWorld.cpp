@@ -1,5 +1,7 @@
 #include "engine/physics/internal/StepWorld.h"
 
+#include "engine/core/Prefetch.h"
+
 namespace engine::physics_internal {
 
 namespace {
@@ -7,8 +9,7 @@ namespace {
 // Reaches the object's fields that have no reference getter, to fetch them.
 struct ObjectFields : btCollisionObject {
   static void Prefetch(const btCollisionObject* o) {
-    __builtin_prefetch(&o->getWorldTransform());
-    __builtin_prefetch(reinterpret_cast<const char*>(&o->getWorldTransform()) + 63);
+    PrefetchBytes(&o->getWorldTransform(), sizeof(btTransform));
     __builtin_prefetch(&(o->*(&ObjectFields::m_broadphaseHandle)));
     __builtin_prefetch(&(o->*(&ObjectFields::m_activationState1)));
   }
@@ -16,10 +17,8 @@ struct ObjectFields : btCollisionObject {
 
 // What saving a kinematic body's state reads and writes.
 void PrefetchKinematic(const btRigidBody* b) {
-  __builtin_prefetch(&b->getWorldTransform());
-  __builtin_prefetch(reinterpret_cast<const char*>(&b->getWorldTransform()) + 63);
-  __builtin_prefetch(&b->getInterpolationWorldTransform());
-  __builtin_prefetch(reinterpret_cast<const char*>(&b->getInterpolationWorldTransform()) + 63);
+  PrefetchBytes(&b->getWorldTransform(), sizeof(btTransform));
+  PrefetchBytes(&b->getInterpolationWorldTransform(), sizeof(btTransform));
   __builtin_prefetch(&b->getInterpolationLinearVelocity());
   __builtin_prefetch(&b->getLinearVelocity());
   __builtin_prefetch(&b->getAngularVelocity());
@@ -46,10 +45,8 @@ void StepWorld::updateAabbs() {
     if (i + 4 < n) {
       const btCollisionObject* o = m_collisionObjects[i + 4];
       if (m_forceUpdateAllAabbs || o->isActive()) {
-        __builtin_prefetch(o->getCollisionShape());
-        __builtin_prefetch(reinterpret_cast<const char*>(o->getCollisionShape()) + 63);
-        __builtin_prefetch(o->getBroadphaseHandle());
-        __builtin_prefetch(reinterpret_cast<const char*>(o->getBroadphaseHandle()) + 63);
+        PrefetchBytes(o->getCollisionShape(), 64);
+        PrefetchBytes(o->getBroadphaseHandle(), 64);
       }
     }
     if (i + 2 < n) {
