@@ -74,6 +74,7 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
   m.Push(true);
   m.syncedFrame = m.world.time().frameCount;
   m.dyn.stepSimulation(dt, 0, dt);
+  m.RebuildFixedTree();
   m.Pull();
   m.Gather();
   m.contacts.Dispatch();

@@ -78,6 +78,11 @@ PhysicsWorld::Impl::~Impl() {
 void PhysicsWorld::Impl::AddObject(Proxy& p) {
   btCollisionObject* o = p.object.get();
   if (!p.queriesOnly) {
+    // Static geometry sleeps, as Bullet puts static bodies to sleep: the
+    // per-step bounds walk then skips it, and the broad phase moves it into
+    // its fixed tree, which no step touches again. An explicit bounds update
+    // (UpdateBounds) takes it back to the moving tree until it rests again.
+    if (p.kind == ProxyKind::Static) o->setActivationState(ISLAND_SLEEPING);
     dyn.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     return;
   }
@@ -286,6 +291,14 @@ void PhysicsWorld::Impl::Resolve() {
     broadphase.optimize();
     queryBroadphase.optimize();
   }
+}
+
+void PhysicsWorld::Impl::RebuildFixedTree() {
+  btDbvt& fixed = broadphase.m_sets[1];
+  if (fixed.m_leaves < fixedLeavesBuilt) fixedLeavesBuilt = fixed.m_leaves;
+  if (fixed.m_leaves < fixedLeavesBuilt + 64) return;
+  fixed.optimizeTopDown();
+  fixedLeavesBuilt = fixed.m_leaves;
 }
 
 namespace {

@@ -34,6 +34,11 @@ struct PhysicsWorld::Impl {
   // of their own that never looks for pairs: moving them costs a tree
   // update, not a search for overlaps. Rays and overlap queries walk both.
   btDbvtBroadphase queryBroadphase;
+  // The fixed tree's size when it was last rebuilt top-down: sleeping static
+  // geometry enters it one leaf at a time, which grows a tree that every
+  // ray walks deeper than it needs to.
+  int fixedLeavesBuilt = 0;
+  void RebuildFixedTree();
   std::vector<physics_internal::RayNode> rayStack;  // scratch for ray walks
   btSequentialImpulseConstraintSolver solver;
   physics_internal::StepWorld dyn;

@@ -69,6 +69,9 @@ TEST_F(RaycastTest, NearestOfManyBoxesMatchesATestOfEveryBox) {
     GameObject& o = Box("box" + std::to_string(i), centre, size);
     if (i % 3 == 1) o.AddComponent<RigidBody>().isKinematic = true;
     if (i % 3 == 2) o.GetComponent<BoxCollider>()->queriesOnly = true;
+    // Static geometry, as a map's: it sleeps, and the broad phase moves it
+    // into its fixed tree after a few steps.
+    if (i % 6 == 0) o.GetComponent<BoxCollider>()->isStatic = true;
     boxes.push_back({centre - size * 0.5f, centre + size * 0.5f, &o});
   }
   world.Step(0.02f);
@@ -87,51 +90,58 @@ TEST_F(RaycastTest, NearestOfManyBoxesMatchesATestOfEveryBox) {
     return near <= far ? near : -1.0f;
   };
   int hits = 0;
-  for (int r = 0; r < 600; ++r) {
-    Vec3 from(uniform(-40, 40), uniform(-40, 40), uniform(-40, 40));
-    const Vec3 dir = math::Normalized(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
-    bool inside = false;
-    for (const Placed& b : boxes) inside = inside || entry(b, from, Vec3(0)) == 0;
-    if (inside) continue;
-    float best = 150;
-    const Placed* nearest = nullptr;
-    for (const Placed& b : boxes) {
-      const float t = entry(b, from, dir);
-      if (t >= 0 && t < best) best = t, nearest = &b;
+  auto castRays = [&] {
+    for (int r = 0; r < 600; ++r) {
+      Vec3 from(uniform(-40, 40), uniform(-40, 40), uniform(-40, 40));
+      const Vec3 dir = math::Normalized(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+      bool inside = false;
+      for (const Placed& b : boxes) inside = inside || entry(b, from, Vec3(0)) == 0;
+      if (inside) continue;
+      float best = 150;
+      const Placed* nearest = nullptr;
+      for (const Placed& b : boxes) {
+        const float t = entry(b, from, dir);
+        if (t >= 0 && t < best) best = t, nearest = &b;
+      }
+      RaycastHit hit;
+      const bool got = physics.Raycast(from, dir, 150, &hit);
+      ASSERT_EQ(got, nearest != nullptr) << "ray " << r;
+      // The same ray in two parts, past the colliders for queries only and
+      // then over those alone up to the first part's hit: the second part's
+      // hit, or else the first's, is the hit of the whole ray.
+      RayQuery part;
+      part.origin = from;
+      part.direction = dir;
+      part.maxDistance = 150;
+      part.colliders = QueryColliders::NotQueriesOnly;
+      RaycastHit solid, zone;
+      const bool gotSolid = physics.Raycast(part, &solid);
+      part.colliders = QueryColliders::QueriesOnly;
+      part.within = gotSolid ? solid.distance : 150;
+      const bool gotZone = physics.Raycast(part, &zone);
+      ASSERT_EQ(gotSolid || gotZone, got) << "ray " << r;
+      EXPECT_TRUE(!gotSolid || !solid.collider->queriesOnly) << "ray " << r;
+      EXPECT_TRUE(!gotZone || zone.collider->queriesOnly) << "ray " << r;
+      if (!got) continue;
+      const RaycastHit& split = gotZone ? zone : solid;
+      EXPECT_EQ(split.collider, hit.collider) << "ray " << r;
+      EXPECT_EQ(split.distance, hit.distance) << "ray " << r;
+      ++hits;
+      // The box hit is the nearest, or one as near (Bullet's boxes answer a
+      // few millimetres off the exact faces at this range).
+      const auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Placed& b) { return b.object == hit.object; });
+      ASSERT_NE(found, boxes.end());
+      EXPECT_LT(entry(*found, from, dir) - best, 1e-3f) << "ray " << r << " hit " << hit.object->name() << ", nearest "
+                                                        << nearest->object->name();
+      EXPECT_NEAR(hit.distance, best, 0.02f);
     }
-    RaycastHit hit;
-    const bool got = physics.Raycast(from, dir, 150, &hit);
-    ASSERT_EQ(got, nearest != nullptr) << "ray " << r;
-    // The same ray in two parts, past the colliders for queries only and
-    // then over those alone up to the first part's hit: the second part's
-    // hit, or else the first's, is the hit of the whole ray.
-    RayQuery part;
-    part.origin = from;
-    part.direction = dir;
-    part.maxDistance = 150;
-    part.colliders = QueryColliders::NotQueriesOnly;
-    RaycastHit solid, zone;
-    const bool gotSolid = physics.Raycast(part, &solid);
-    part.colliders = QueryColliders::QueriesOnly;
-    part.within = gotSolid ? solid.distance : 150;
-    const bool gotZone = physics.Raycast(part, &zone);
-    ASSERT_EQ(gotSolid || gotZone, got) << "ray " << r;
-    EXPECT_TRUE(!gotSolid || !solid.collider->queriesOnly) << "ray " << r;
-    EXPECT_TRUE(!gotZone || zone.collider->queriesOnly) << "ray " << r;
-    if (!got) continue;
-    const RaycastHit& split = gotZone ? zone : solid;
-    EXPECT_EQ(split.collider, hit.collider) << "ray " << r;
-    EXPECT_EQ(split.distance, hit.distance) << "ray " << r;
-    ++hits;
-    // The box hit is the nearest, or one as near (Bullet's boxes answer a
-    // few millimetres off the exact faces at this range).
-    const auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Placed& b) { return b.object == hit.object; });
-    ASSERT_NE(found, boxes.end());
-    EXPECT_LT(entry(*found, from, dir) - best, 1e-3f) << "ray " << r << " hit " << hit.object->name() << ", nearest "
-                                                      << nearest->object->name();
-    EXPECT_NEAR(hit.distance, best, 0.02f);
-  }
-  EXPECT_GT(hits, 100);
+  };
+  castRays();
+  // Again once the static boxes have settled into the broad phase's fixed
+  // tree, which is then rebuilt whole.
+  Run(0.2f);
+  castRays();
+  EXPECT_GT(hits, 200);
 }
 
 TEST_F(RaycastTest, CompoundBodyReportsTheChildColliderAndItsBody) {
