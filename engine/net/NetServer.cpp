@@ -294,7 +294,7 @@ bool NetServer::Spawn(NetworkIdentity& identity, ConnectionId owner) {
   }
   identity.Bind(manager_);
   identity.netId_ = nextNetId_++;
-  identity.isServer_ = true;
+  identity.SetServer(true);
   identity.owner_ = owner;
   SetHostFlags(identity);
   objects_.emplace_back(identity.netId_, &identity);  // the newest id is the largest
@@ -817,7 +817,8 @@ void NetServer::Shutdown() {
   for (auto& [id, identity] : objects) {
     identity->netId_ = kNoNetId;
     identity->slot_ = -1;
-    identity->isServer_ = identity->isClient_ = identity->isLocalPlayer_ = identity->hasAuthority_ = false;
+    identity->SetServer(false);
+    identity->isClient_ = identity->isLocalPlayer_ = identity->hasAuthority_ = false;
     manager_.world().Destroy(identity->gameObject());
   }
 }

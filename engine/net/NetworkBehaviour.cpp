@@ -10,7 +10,6 @@
 
 namespace engine::net {
 
-bool NetworkBehaviour::isServer() const { return identity_ && identity_->isServer(); }
 bool NetworkBehaviour::isClient() const { return identity_ && identity_->isClient(); }
 bool NetworkBehaviour::isClientOnly() const { return identity_ && identity_->isClientOnly(); }
 bool NetworkBehaviour::isLocalPlayer() const { return identity_ && identity_->isLocalPlayer(); }

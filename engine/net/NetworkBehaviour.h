@@ -56,7 +56,9 @@ class NetworkBehaviour : public Component {
   template <class... A>
   using Rpc = engine::net::Rpc<A...>;
 
-  bool isServer() const;
+  // Kept by the identity: game code asks it every frame, and the
+  // behaviour is at hand where the identity is another read from memory.
+  bool isServer() const { return isServer_; }
   bool isClient() const;
   bool isClientOnly() const;
   bool isLocalPlayer() const;
@@ -107,6 +109,7 @@ class NetworkBehaviour : public Component {
   void SendCall(const RemoteCallBase& call, const NetWriter& args) const;
 
   NetworkIdentity* identity_ = nullptr;
+  bool isServer_ = false;  // the identity's, copied
   int index_ = 0;
   std::vector<SyncVarBase*> fields_;
   std::vector<Level> levels_;

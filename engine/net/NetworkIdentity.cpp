@@ -24,10 +24,16 @@ void NetworkIdentity::Bind(NetworkManager& manager) {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     NetworkBehaviour& b = *behaviours_[i];
     b.identity_ = this;
+    b.isServer_ = isServer_;
     b.index_ = static_cast<int>(i);
     NetProtocol::CheckDeclared(typeid(b));
   }
   transform_ = gameObject().GetComponent<NetworkTransform>();
+}
+
+void NetworkIdentity::SetServer(bool isServer) {
+  isServer_ = isServer;
+  for (NetworkBehaviour* b : behaviours_) b->isServer_ = isServer;
 }
 
 void NetworkIdentity::OnDestroy() {

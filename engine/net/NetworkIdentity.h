@@ -46,6 +46,8 @@ class NetworkIdentity : public Component {
   friend class NetClient;
   // Finds the object's behaviours (its own and its children's) and its transform sync.
   void Bind(NetworkManager& manager);
+  // Marks the object as the server's own, or no longer, for it and its behaviours.
+  void SetServer(bool isServer);
 
   NetId netId_ = kNoNetId;
   bool isServer_ = false;
